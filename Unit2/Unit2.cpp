@@ -1,0 +1,80 @@
+#include "Unit2/Unit2.h"
+
+#include "platform/look.h"
+#include "ren/glyphs.h"
+
+TForm2* Form2 = nullptr;
+
+TForm2::TForm2() : TForm("Form2", "Form2")
+{
+    setGeometry(277, 323, 423, 193);
+    CreateControls();
+    ConnectHandlers();
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+}
+
+void TForm2::CreateControls()
+{
+    Shape1 = new TShape(this, "Shape1", TShape::stRoundRect, clLime);
+    PlaceControl(Shape1, "Shape1", 0, 0, 417, 193);
+
+    dir1 = new TDirectoryListBox(this, "dir1", 16);
+    PlaceControl(dir1, "dir1", 232, 8, 177, 137);
+    SetColors(dir1, clLime, Qt::black);
+
+    File1 = new TFileListBox(this, "File1", 16);
+    PlaceControl(File1, "File1", 8, 8, 225, 137);
+    SetColors(File1, clLime, Qt::black);
+    File1->SetMultiSelect(true);
+
+    BitBtn1 = new TBitBtn(this, "BitBtn1", "Добавить в список", ArrowUpGlyph, TBitBtn::blGlyphRight);
+    PlaceControl(BitBtn1, "BitBtn1", 8, 144, 225, 25);
+    {
+        QPalette p = BitBtn1->palette();
+        p.setColor(QPalette::ButtonText, Qt::black);
+        BitBtn1->setPalette(p);
+    }
+
+    drive1 = new TDriveComboBox(this, "drive1");
+    PlaceControl(drive1, "drive1", 232, 144, 177, 19);
+    SetColors(drive1, clLime, Qt::black);
+
+    Button1 = new TButton(this, "Button1", "Якобы выход");
+    PlaceControl(Button1, "Button1", 0, 200, 75, 25);
+
+    CheckBox1 = new TCheckBox(this, "CheckBox1", "Чистить список");
+    PlaceControl(CheckBox1, "CheckBox1", 232, 164, 105, 17);
+
+    PopupMenu1 = new TPopupMenu(File1, "PopupMenu1");
+    N1 = new TMenuItem(PopupMenu1, "N1", "Выбрать все", QKeySequence(Qt::CTRL | Qt::Key_A));
+    N2 = new TMenuItem(PopupMenu1, "N2", "Обновить", QKeySequence(Qt::Key_F5));
+    PopupMenu2 = new TPopupMenu(dir1, "PopupMenu2");
+    N3 = new TMenuItem(PopupMenu2, "N3", "Обновить", QKeySequence(Qt::Key_F5));
+
+    DefaultButton = BitBtn1;
+    CancelButton = Button1;
+
+    setTabOrder(dir1, File1);
+    setTabOrder(File1, BitBtn1);
+    setTabOrder(BitBtn1, drive1);
+    setTabOrder(drive1, Button1);
+    setTabOrder(Button1, CheckBox1);
+}
+
+void TForm2::ConnectHandlers()
+{
+    dir1->OnChange = [this](TObject* s) { dir1Change(s); };
+    drive1->OnChange = [this](TObject* s) { drive1Change(s); };
+    BitBtn1->OnClick = [this](TObject* s) { BitBtn1Click(s); };
+    File1->OnDblClick = [this](TObject* s) { File1DblClick(s); };
+    Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+    N1->OnClick = [this](TObject* s) { N1Click(s); };
+    N2->OnClick = [this](TObject* s) { N2Click(s); };
+    N3->OnClick = [this](TObject* s) { N3Click(s); };
+}
+
+void TForm2::FormCreate(TObject*)
+{
+    SetWidth(0);
+    SetHeight(0);
+}

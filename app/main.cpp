@@ -1,0 +1,27 @@
+// Moraven: renames frame files to numbered names and turns times into frame numbers.
+#include "Unit2/Unit2.h"
+#include "platform/application.h"
+#include "platform/look.h"
+#include "ren/glyphs.h"
+#include "ren/ren.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication qt(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setWindowIcon(QIcon(QPixmap(FlaskIcon)));
+    InstallFontSubstitutes();
+
+    TApplication app;
+    // The picker comes first and so becomes the main form: the one the loop
+    // shows and whose closing ends the program.
+    Application->CreateForm(Form2);
+    Application->CreateForm(Form1);
+    Application->Run();
+
+    delete Form1;
+    delete Form2;
+    return 0;
+}

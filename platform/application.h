@@ -1,0 +1,83 @@
+#pragma once
+// The application object: creates the forms, runs the message loop, serves the
+// queue from inside a handler, shows modal boxes and the default error report,
+// and is the one dispatch point through which every event handler runs.
+#include <functional>
+#include <string>
+#include <vector>
+
+class QObject;
+class TForm;
+
+using TObject = QObject;
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Answers of a modal box.
+enum { IDOK = 1, IDCANCEL = 2 };
+// Buttons of a modal box.
+enum { MB_OK = 0x0, MB_OKCANCEL = 0x1 };
+
+// What a modal box asks; handed to an installed answerer in place of a real box.
+struct BoxRequest {
+    enum Kind { Question, ErrorReport } kind;
+    std::string caption;
+    std::string text;
+};
+
+class TApplication {
+public:
+    TApplication();
+    ~TApplication();
+
+    // Creates a form: sets the reference before the creation handler runs, and
+    // the first form created becomes the main form.
+    template <class F>
+    void CreateForm(F*& reference)
+    {
+        reference = new F();
+        AdoptForm(reference);
+    }
+
+    TForm* MainForm() const { return mainForm_; }
+
+    // Shows the main form, then dispatches events until Terminate.
+    void Run();
+    // Handles every pending event, then returns.
+    void ProcessMessages();
+    // Ends the message loop once control is back in it.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // A modal box with the given buttons and no icon; returns IDOK or IDCANCEL.
+    int MessageBox(const std::string& text, const std::string& caption, int buttons);
+    // The default error report: error icon, OK, the title as caption, the message
+    // with a full stop appended when it has none.
+    void ShowException(const std::string& message);
+
+    // Runs a handler; an escaping error is shown by the default error report and
+    // the program goes on. Nothing ever escapes into Qt's event loop.
+    void Dispatch(const std::function<void()>& handler);
+
+    std::string Title() const { return "Moraven"; }
+
+    // Tests answer boxes here instead of a person; each box is recorded.
+    using Answerer = std::function<int(const BoxRequest&)>;
+    void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
+
+    // Forgets the forms, so a test can create a fresh pair.
+    void ResetForms();
+
+private:
+    void AdoptForm(TForm* form);
+
+    std::vector<TForm*> forms_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    bool running_ = false;
+    Answerer answerer_;
+};
+
+extern TApplication* Application;
+
+// Runs an event handler through the dispatch point; does nothing when unset.
+void Fire(const TNotifyEvent& event, TObject* sender);

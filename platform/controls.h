@@ -1,0 +1,51 @@
+#pragma once
+// The simple controls: edit, push button, check box and label. Each is the Qt
+// widget that fits, carrying its field name as object and accessible name, with
+// events that run through the application's dispatch point.
+#include "platform/application.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <string>
+
+// Gives a control its field name and its place.
+void PlaceControl(QWidget* control, const char* name, int left, int top, int width, int height);
+
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    TEdit(QWidget* parent, const char* name);
+    // The text as UTF-8 bytes.
+    std::string Text() const;
+    void SetText(const std::string& text);
+    TNotifyEvent OnChange;  // every change of the text, typed or set in code
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+class TButton : public QPushButton {
+    Q_OBJECT
+public:
+    TButton(QWidget* parent, const char* name, const char* caption);
+    TNotifyEvent OnClick;
+};
+
+class TCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    TCheckBox(QWidget* parent, const char* name, const char* caption);
+    bool Checked() const { return isChecked(); }
+    // Fires OnClick when the state changes, as a click would.
+    void SetChecked(bool checked) { setChecked(checked); }
+    TNotifyEvent OnClick;  // every change of state, by the user or in code
+};
+
+// Text drawn on its parent's surface: the mouse goes through it to the window.
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    TLabel(QWidget* parent, const char* name, const char* caption);
+};

@@ -1,0 +1,46 @@
+#include "platform/gauge.h"
+
+#include <QPainter>
+#include <algorithm>
+
+TGauge::TGauge(QWidget* parent, const char* name, QColor foreColor, QColor backColor)
+    : QWidget(parent), fore_(foreColor), back_(backColor)
+{
+    setObjectName(QString::fromLatin1(name));
+    setAccessibleName(QString::fromLatin1(name));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TGauge::SetProgress(int progress)
+{
+    progress = std::clamp(progress, 0, 100);
+    if (progress == progress_)
+        return;
+    progress_ = progress;
+    update();
+}
+
+void TGauge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    p.setPen(palette().color(QPalette::Shadow));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.fillRect(inner, back_);
+    const int filled = inner.width() * progress_ / 100;
+    const QRect bar(inner.left(), inner.top(), filled, inner.height());
+    p.fillRect(bar, fore_);
+
+    // The percentage reads in the bar's colour over the ground and in the
+    // ground's colour over the bar.
+    const QString text = QString::number(progress_) + '%';
+    p.setFont(font());
+    p.save();
+    p.setClipRect(inner.adjusted(filled, 0, 0, 0));
+    p.setPen(fore_);
+    p.drawText(inner, Qt::AlignCenter, text);
+    p.restore();
+    p.setClipRect(bar);
+    p.setPen(back_);
+    p.drawText(inner, Qt::AlignCenter, text);
+}

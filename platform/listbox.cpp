@@ -1,0 +1,367 @@
+#include "platform/listbox.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+int CompareTextNoCase(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 'A' && ca <= 'Z')
+            ca = ca - 'A' + 'a';
+        if (cb >= 'A' && cb <= 'Z')
+            cb = cb - 'A' + 'a';
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+TCustomListBox::TCustomListBox(QWidget* parent, const char* name, int itemHeight)
+    : QAbstractScrollArea(parent), itemHeight_(itemHeight)
+{
+    setObjectName(QString::fromLatin1(name));
+    setAccessibleName(QString::fromLatin1(name));
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(true);
+    viewport()->setBackgroundRole(QPalette::Base);
+    verticalScrollBar()->setSingleStep(1);
+}
+
+int TCustomListBox::VisibleRows() const
+{
+    return std::max(1, viewport()->height() / itemHeight_);
+}
+
+int TCustomListBox::TopIndex() const
+{
+    return verticalScrollBar()->value();
+}
+
+void TCustomListBox::SetTopIndex(int index)
+{
+    verticalScrollBar()->setValue(index);
+}
+
+void TCustomListBox::UpdateScrollRange()
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int rows = VisibleRows();
+    bar->setPageStep(rows);
+    bar->setRange(0, std::max(0, Count() - rows));
+}
+
+QRect TCustomListBox::ItemRect(int index) const
+{
+    return QRect(0, (index - TopIndex()) * itemHeight_, viewport()->width(), itemHeight_);
+}
+
+int TCustomListBox::ItemAtPoint(const QPoint& pos) const
+{
+    if (pos.y() < 0)
+        return -1;
+    const int index = TopIndex() + pos.y() / itemHeight_;
+    return index < Count() ? index : -1;
+}
+
+void TCustomListBox::UpdateRow(int index)
+{
+    const int top = TopIndex();
+    if (index >= top && index <= top + VisibleRows())
+        viewport()->update(ItemRect(index));
+}
+
+void TCustomListBox::SetItem(int index, std::string text)
+{
+    items_.at(size_t(index)) = std::move(text);
+    UpdateRow(index);
+}
+
+int TCustomListBox::InsertPosition(const std::string& text) const
+{
+    if (!sorted_)
+        return Count();
+    // After any equal entries, so entries that compare equal keep their order.
+    auto it = std::upper_bound(items_.begin(), items_.end(), text,
+                               [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
+    return int(it - items_.begin());
+}
+
+int TCustomListBox::Add(std::string text)
+{
+    const int index = InsertPosition(text);
+    items_.insert(items_.begin() + index, std::move(text));
+    selected_.insert(selected_.begin() + index, 0);
+    if (itemIndex_ >= index)
+        ++itemIndex_;
+    if (anchor_ >= index)
+        ++anchor_;
+    UpdateScrollRange();
+    if (index <= TopIndex() + VisibleRows())
+        viewport()->update();
+    return index;
+}
+
+void TCustomListBox::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    if (selected_[size_t(index)])
+        --selCount_;
+    items_.erase(items_.begin() + index);
+    selected_.erase(selected_.begin() + index);
+    if (itemIndex_ > index || itemIndex_ >= Count())
+        --itemIndex_;
+    if (anchor_ > index || anchor_ >= Count())
+        --anchor_;
+    UpdateScrollRange();
+    if (index <= TopIndex() + VisibleRows())
+        viewport()->update();
+}
+
+void TCustomListBox::Clear()
+{
+    items_.clear();
+    selected_.clear();
+    selCount_ = 0;
+    itemIndex_ = -1;
+    anchor_ = -1;
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+void TCustomListBox::Assign(std::vector<std::string> items)
+{
+    if (sorted_)
+        std::stable_sort(items.begin(), items.end(),
+                         [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
+    items_ = std::move(items);
+    selected_.assign(items_.size(), 0);
+    selCount_ = 0;
+    itemIndex_ = -1;
+    anchor_ = -1;
+    UpdateScrollRange();
+    SetTopIndex(0);
+    viewport()->update();
+}
+
+void TCustomListBox::SetSelected(int index, bool selected)
+{
+    char& flag = selected_.at(size_t(index));
+    if (bool(flag) == selected)
+        return;
+    if (!multiSelect_ && selected)
+        ClearSelection();
+    flag = selected;
+    selCount_ += selected ? 1 : -1;
+    UpdateRow(index);
+}
+
+void TCustomListBox::ClearSelection()
+{
+    if (selCount_ == 0)
+        return;
+    std::fill(selected_.begin(), selected_.end(), 0);
+    selCount_ = 0;
+    viewport()->update();
+}
+
+void TCustomListBox::SetSorted(bool sorted)
+{
+    if (sorted == sorted_)
+        return;
+    const int focused = itemIndex_;
+    const int top = TopIndex();
+    sorted_ = sorted;
+    std::vector<std::string> saved = std::move(items_);
+    Assign(std::move(saved));
+    itemIndex_ = focused < Count() ? focused : -1;
+    SetTopIndex(top);
+}
+
+void TCustomListBox::SetItemIndex(int index)
+{
+    if (index < -1 || index >= Count())
+        index = -1;
+    const int old = itemIndex_;
+    itemIndex_ = index;
+    if (old >= 0)
+        UpdateRow(old);
+    if (index >= 0) {
+        if (!multiSelect_) {
+            ClearSelection();
+            SetSelected(index, true);
+        }
+        EnsureVisible(index);
+        UpdateRow(index);
+    }
+}
+
+void TCustomListBox::EnsureVisible(int index)
+{
+    const int top = TopIndex();
+    const int rows = VisibleRows();
+    if (index < top)
+        SetTopIndex(index);
+    else if (index >= top + rows)
+        SetTopIndex(index - rows + 1);
+}
+
+void TCustomListBox::SetIntegralHeight(bool on)
+{
+    integralHeight_ = on;
+    if (on)
+        resize(width(), height());
+}
+
+void TCustomListBox::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (integralHeight_ && !adjustingHeight_) {
+        const int frame = 2 * frameWidth();
+        const int rows = std::max(0, (height() - frame) / itemHeight_);
+        const int integral = rows * itemHeight_ + frame;
+        if (integral != height()) {
+            adjustingHeight_ = true;
+            resize(width(), integral);
+            adjustingHeight_ = false;
+        }
+    }
+    UpdateScrollRange();
+}
+
+void TCustomListBox::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+QString TCustomListBox::DisplayText(int index) const
+{
+    return QString::fromUtf8(items_[size_t(index)]);
+}
+
+void TCustomListBox::PaintItem(QPainter& painter, const QRect& rect, int index)
+{
+    const bool selected = selected_[size_t(index)] != 0;
+    if (selected)
+        painter.fillRect(rect, palette().color(QPalette::Highlight));
+    painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, DisplayText(index));
+}
+
+void TCustomListBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.setFont(font());
+    const int top = TopIndex();
+    const int last = std::min(Count() - 1, top + VisibleRows());
+    for (int i = top; i <= last; ++i) {
+        const QRect r = ItemRect(i);
+        PaintItem(painter, r, i);
+        if (i == itemIndex_ && hasFocus()) {
+            painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+}
+
+void TCustomListBox::SelectRange(int from, int to)
+{
+    if (from < 0)
+        from = to;
+    if (from > to)
+        std::swap(from, to);
+    for (int i = from; i <= to; ++i)
+        SetSelected(i, true);
+}
+
+void TCustomListBox::MoveFocusTo(int index, Qt::KeyboardModifiers mods)
+{
+    if (Count() == 0)
+        return;
+    index = std::clamp(index, 0, Count() - 1);
+    if (!multiSelect_) {
+        SetItemIndex(index);
+        return;
+    }
+    if (mods & Qt::ShiftModifier) {
+        if (!(mods & Qt::ControlModifier))
+            ClearSelection();
+        SelectRange(anchor_, index);
+    } else if (!(mods & Qt::ControlModifier)) {
+        ClearSelection();
+        SetSelected(index, true);
+        anchor_ = index;
+    }
+    SetItemIndex(index);
+}
+
+void TCustomListBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int index = ItemAtPoint(event->position().toPoint());
+    if (index < 0)
+        return;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (multiSelect_ && (mods & Qt::ControlModifier) && !(mods & Qt::ShiftModifier)) {
+        SetSelected(index, !Selected(index));
+        anchor_ = index;
+        SetItemIndex(index);
+    } else {
+        MoveFocusTo(index, mods);
+    }
+    Fire(OnClick, this);
+}
+
+void TCustomListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || !multiSelect_)
+        return;
+    const int index = ItemAtPoint(event->position().toPoint());
+    if (index >= 0 && index != itemIndex_)
+        MoveFocusTo(index, event->modifiers() | Qt::ShiftModifier);
+}
+
+void TCustomListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Fire(OnDblClick, this);
+}
+
+void TCustomListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int rows = VisibleRows();
+    const int current = std::max(itemIndex_, 0);
+    int target;
+    switch (event->key()) {
+    case Qt::Key_Up: target = itemIndex_ < 0 ? 0 : current - 1; break;
+    case Qt::Key_Down: target = itemIndex_ < 0 ? 0 : current + 1; break;
+    case Qt::Key_PageUp: target = current - rows + 1; break;
+    case Qt::Key_PageDown: target = current + rows - 1; break;
+    case Qt::Key_Home: target = 0; break;
+    case Qt::Key_End: target = Count() - 1; break;
+    case Qt::Key_Space:
+        if (multiSelect_ && itemIndex_ >= 0 && (event->modifiers() & Qt::ControlModifier)) {
+            SetSelected(itemIndex_, !Selected(itemIndex_));
+            anchor_ = itemIndex_;
+            return;
+        }
+        event->ignore();
+        return;
+    default:
+        event->ignore();
+        return;
+    }
+    MoveFocusTo(target, event->modifiers());
+    Fire(OnClick, this);
+}

@@ -1,0 +1,105 @@
+#pragma once
+// A list box of byte-string entries, each with its own selected state, built
+// for lists of 100,000 entries and more: it paints only the rows in view,
+// replacing an entry costs the same at any size, a sorted insertion is a
+// binary search, and selection is one flag per entry.
+//
+// Entries are kept as the exact bytes they were given (file names need not be
+// valid UTF-8) and shown decoded as UTF-8.
+#include "platform/application.h"
+
+#include <QAbstractScrollArea>
+#include <string>
+#include <vector>
+
+// Case-insensitive, one byte at a time ('f10' before 'f2'): the order of a
+// sorted list box.
+int CompareTextNoCase(const std::string& a, const std::string& b);
+
+class TCustomListBox : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    TCustomListBox(QWidget* parent, const char* name, int itemHeight);
+
+    int Count() const { return int(items_.size()); }
+    const std::string& Item(int index) const { return items_.at(size_t(index)); }
+    const std::vector<std::string>& Items() const { return items_; }
+    // Replaces an entry where it stands, even in a sorted list.
+    void SetItem(int index, std::string text);
+    // Appends, or inserts at the sorted place while the list is sorted; returns the index.
+    int Add(std::string text);
+    void Delete(int index);
+    void Clear();
+    // Replaces every entry at once (sorted when the list is), losing the selection.
+    void Assign(std::vector<std::string> items);
+
+    bool Selected(int index) const { return selected_.at(size_t(index)) != 0; }
+    void SetSelected(int index, bool selected);
+    int SelCount() const { return selCount_; }
+    void ClearSelection();
+
+    // A real change of the setting rebuilds the list: the entries are added back
+    // in their present order (sorted when on), the focused and first visible
+    // indices are kept, and the selection is lost.
+    bool Sorted() const { return sorted_; }
+    void SetSorted(bool sorted);
+
+    // The focused entry, drawn with a focus frame; -1 for none.
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int index);
+    int TopIndex() const;
+    void SetTopIndex(int index);
+
+    int ItemHeight() const { return itemHeight_; }
+    // Keeps the control's height a whole number of items.
+    void SetIntegralHeight(bool on);
+    // Extended multiple selection (Shift and Ctrl widen it); off means one
+    // selected entry, which follows the focus.
+    void SetMultiSelect(bool on) { multiSelect_ = on; }
+
+    int ItemAtPoint(const QPoint& viewportPos) const;  // -1 below the last entry
+    QRect ItemRect(int index) const;                    // in viewport coordinates
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+
+protected:
+    // How one row is drawn; subclasses add pictures or indentation.
+    virtual void PaintItem(QPainter& painter, const QRect& rect, int index);
+    virtual QString DisplayText(int index) const;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    int InsertPosition(const std::string& text) const;
+    int VisibleRows() const;
+    void UpdateScrollRange();
+    void UpdateRow(int index);
+    void MoveFocusTo(int index, Qt::KeyboardModifiers mods);
+    void SelectRange(int from, int to);
+    void EnsureVisible(int index);
+
+    std::vector<std::string> items_;
+    std::vector<char> selected_;
+    int selCount_ = 0;
+    int itemHeight_;
+    int itemIndex_ = -1;
+    int anchor_ = -1;
+    bool sorted_ = false;
+    bool multiSelect_ = true;
+    bool integralHeight_ = false;
+    bool adjustingHeight_ = false;
+};
+
+// The job list's list box.
+class TListBox : public TCustomListBox {
+    Q_OBJECT
+public:
+    TListBox(QWidget* parent, const char* name, int itemHeight) : TCustomListBox(parent, name, itemHeight) {}
+};

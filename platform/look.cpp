@@ -1,0 +1,36 @@
+#include "platform/look.h"
+
+#include <QPalette>
+#include <QWidget>
+
+void InstallFontSubstitutes()
+{
+    // Liberation Sans shares Arial's metrics and is close to MS Sans Serif at 8 point.
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arial", "DejaVu Sans"});
+    QFont::insertSubstitutions("Arial", {"Liberation Sans", "DejaVu Sans"});
+}
+
+QFont PixelFont(const char* family, int pixelHeight, bool bold)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(pixelHeight);
+    f.setBold(bold);
+    return f;
+}
+
+QFont WindowFont()
+{
+    return PixelFont("MS Sans Serif", 11);
+}
+
+void SetColors(QWidget* w, const QColor& text, const QColor& background)
+{
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, text);
+        p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::Window, background);
+        p.setColor(group, QPalette::Base, background);
+    }
+    w->setPalette(p);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Colours and fonts of the program's windows.
+#include <QColor>
+#include <QFont>
+
+class QWidget;
+
+inline const QColor clLime(0, 255, 0);
+inline const QColor clRed(255, 0, 0);
+inline const QColor clBlue(0, 0, 255);
+
+// Maps the designed font families to installed metric-close ones; call once
+// after the QApplication exists.
+void InstallFontSubstitutes();
+
+// "MS Sans Serif" with an 11-pixel character height: every control's default.
+QFont WindowFont();
+// A font of the given family with a character height in pixels.
+QFont PixelFont(const char* family, int pixelHeight, bool bold = false);
+
+// Text and background colours of a control (window, base and button roles alike).
+void SetColors(QWidget* w, const QColor& text, const QColor& background);

@@ -1,0 +1,24 @@
+#pragma once
+// A popup menu that a right-click on its owner opens, and its items, whose
+// shortcuts act only while the owner has the keyboard focus.
+#include "platform/application.h"
+
+#include <QAction>
+#include <QMenu>
+
+class TPopupMenu : public QMenu {
+    Q_OBJECT
+public:
+    TPopupMenu(QWidget* owner, const char* name);
+    QWidget* Owner() const { return owner_; }
+
+private:
+    QWidget* owner_;
+};
+
+class TMenuItem : public QAction {
+    Q_OBJECT
+public:
+    TMenuItem(TPopupMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut);
+    TNotifyEvent OnClick;
+};

@@ -1,0 +1,4 @@
+#include "ren/ren.h"
+
+// TODO(fold): placeholder until the fold animation lands.
+void TForm1::List1DblClick(TObject*) {}

@@ -1,0 +1,139 @@
+#include "ren/ren.h"
+
+#include "platform/look.h"
+#include "ren/glyphs.h"
+
+TForm1* Form1 = nullptr;
+bool ListHidden = false;
+bool PickerShown = false;
+
+TForm1::TForm1() : TForm("Form1", "Moraven")
+{
+    setGeometry(283, 95, 418, 226);
+    setWindowIcon(QIcon(QPixmap(FlaskIcon)));
+    CreateControls();
+    ConnectHandlers();
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+    OnMove = [this](TMessage& m) { WMMove(m); };
+    OnNCHitTest = [this](TMessage& m) { WMNCHitTest(m); };
+}
+
+static TLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top, int w, int h)
+{
+    auto* label = new TLabel(parent, name, caption);
+    PlaceControl(label, name, left, top, w, h);
+    return label;
+}
+
+static TEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int w, int h)
+{
+    auto* edit = new TEdit(parent, name);
+    PlaceControl(edit, name, left, top, w, h);
+    return edit;
+}
+
+static TCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, int left, int top, int w)
+{
+    auto* box = new TCheckBox(parent, name, caption);
+    PlaceControl(box, name, left, top, w, 17);
+    return box;
+}
+
+void TForm1::CreateControls()
+{
+    // Creation order: controls made later lie above earlier ones. Labels, shapes
+    // and the gauge come first and let the mouse through, so a press on them
+    // drags the window.
+    Shape1 = new TShape(this, "Shape1", TShape::stRoundRect, clLime);
+    PlaceControl(Shape1, "Shape1", 0, 0, 417, 225);
+    Label1 = MakeLabel(this, "Label1", "Маска:", 176, 32, 36, 13);
+    Label2 = MakeLabel(this, "Label2", "Первое значение:", 176, 48, 91, 13);
+    Gauge1 = new TGauge(this, "Gauge1", clBlue, Qt::black);
+    PlaceControl(Gauge1, "Gauge1", 176, 72, 225, 17);
+    Label3 = MakeLabel(this, "Label3", "Framerate", 176, 168, 47, 13);
+    Label4 = MakeLabel(this, "Label4", "Min", 80, 192, 17, 13);
+    Label5 = MakeLabel(this, "Label5", "Sec", 136, 192, 19, 13);
+    Label6 = MakeLabel(this, "Label6", "Msec", 192, 192, 26, 13);
+    Label7 = MakeLabel(this, "Label7", "Moraven", 40, 8, 0, 19);
+    Label7->setFont(PixelFont("Arial", 16, true));
+    Label7->resize(Label7->sizeHint().width(), 19);
+    Shape2 = new TShape(this, "Shape2", TShape::stRectangle, clLime, clLime);
+    PlaceControl(Shape2, "Shape2", 0, 24, 417, 1);
+    Label8 = MakeLabel(this, "Label8", "Кадр:", 176, 152, 28, 13);
+
+    Button1 = new TButton(this, "Button1", "Выбрать файло");
+    PlaceControl(Button1, "Button1", 176, 88, 97, 25);
+    {
+        QPalette p = Button1->palette();
+        p.setColor(QPalette::ButtonText, p.color(QPalette::Highlight));
+        Button1->setPalette(p);
+    }
+    Edit1 = MakeEdit(this, "Edit1", 280, 32, 129, 21);
+    Button2 = new TButton(this, "Button2", "Переименовать");
+    PlaceControl(Button2, "Button2", 176, 120, 97, 25);
+    Edit2 = MakeEdit(this, "Edit2", 280, 48, 129, 21);
+
+    List1 = new TListBox(this, "List1", 13);
+    PlaceControl(List1, "List1", 8, 32, 169, 134);
+    SetColors(List1, clRed, Qt::black);
+    List1->setFocusPolicy(Qt::ClickFocus);
+    List1->SetMultiSelect(true);
+    List1->SetIntegralHeight(true);
+
+    c1 = MakeCheckBox(this, "c1", "Обратный порядок", 272, 104, 121);
+    c2 = MakeCheckBox(this, "c2", "Хранить расширения", 272, 120, 129);
+    c3 = MakeCheckBox(this, "c3", "Копировать", 272, 136, 81);
+    c4 = MakeCheckBox(this, "c4", "Переписать", 272, 152, 81);
+    c4->setEnabled(false);
+    c5 = MakeCheckBox(this, "c5", "Сортировать", 272, 88, 89);
+    c6 = MakeCheckBox(this, "c6", "Сдвиг вверх", 272, 168, 89);
+
+    Frmt = MakeEdit(this, "Frmt", 224, 168, 49, 21);
+    Frmt->SetText("25");
+    mint = MakeEdit(this, "mint", 104, 192, 25, 21);
+    mint->setMaxLength(2);
+    Edit3 = MakeEdit(this, "Edit3", 264, 192, 145, 21);
+    Edit3->SetText("------------");
+    Edit3->setReadOnly(true);
+    Edit3->setToolTip(QStringLiteral("Результат"));
+    sect = MakeEdit(this, "sect", 160, 192, 25, 21);
+    sect->setMaxLength(2);
+    msect = MakeEdit(this, "msect", 224, 192, 25, 21);
+    msect->setMaxLength(3);
+    Button4 = new TButton(this, "Button4", "Посчитать");
+    PlaceControl(Button4, "Button4", 8, 192, 65, 25);
+    Edit4 = MakeEdit(this, "Edit4", 224, 144, 49, 21);
+
+    Button3 = new TBitBtn(this, "Button3", "Выход", DoorGlyph, TBitBtn::blGlyphTop);
+    PlaceControl(Button3, "Button3", 368, 144, 49, 41);
+    BitBtn1 = new TBitBtn(this, "BitBtn1", "Убрать из списка", ArrowDownGlyph, TBitBtn::blGlyphRight);
+    PlaceControl(BitBtn1, "BitBtn1", 8, 168, 169, 25);
+
+    PopupMenu1 = new TPopupMenu(List1, "PopupMenu1");
+    N1 = new TMenuItem(PopupMenu1, "N1", "Выбрать все", QKeySequence(Qt::CTRL | Qt::Key_A));
+
+    DefaultButton = Button2;
+    CancelButton = Button3;
+
+    const QList<QWidget*> tabOrder = {Edit1, Edit2, Button1, Button2, c5, c1, c2, c3, c4, c6,
+                                      Edit3, Edit4, Frmt, mint, sect, msect, Button4, Button3, BitBtn1};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void TForm1::ConnectHandlers()
+{
+    Button1->OnClick = [this](TObject* s) { Button1Click(s); };
+    Button2->OnClick = [this](TObject* s) { Button2Click(s); };
+    Button3->OnClick = [this](TObject* s) { Button3Click(s); };
+    Button4->OnClick = [this](TObject* s) { Button4Click(s); };
+    BitBtn1->OnClick = [this](TObject* s) { BitBtn1Click(s); };
+    c3->OnClick = [this](TObject* s) { c3Click(s); };
+    c5->OnClick = [this](TObject* s) { c5Click(s); };
+    mint->OnChange = [this](TObject* s) { mintChange(s); };
+    sect->OnChange = [this](TObject* s) { sectChange(s); };
+    msect->OnChange = [this](TObject* s) { msectChange(s); };
+    List1->OnDblClick = [this](TObject* s) { List1DblClick(s); };
+    N1->OnClick = [this](TObject* s) { N1Click(s); };
+}

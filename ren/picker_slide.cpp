@@ -1,0 +1,4 @@
+#include "ren/ren.h"
+
+// TODO(picker slide): placeholder until the slide lands.
+void TForm1::Button1Click(TObject*) {}

@@ -1,0 +1,5 @@
+#include "ren/ren.h"
+
+// TODO(settings): placeholder until the settings file lands.
+void ReadSettings() {}
+void WriteSettings() {}

@@ -1,0 +1,15 @@
+#pragma once
+// Name patterns and number checks: pure functions on byte strings.
+#include <cstdint>
+#include <string>
+
+// True for a non-empty text of the digits '0' to '9' only.
+bool IsDigitString(const std::string& text);
+
+// Every '#' of the pattern takes one decimal digit of n, the last '#' the least
+// significant one; other characters stay as they are.
+std::string ExpandPattern(const std::string& pattern, int32_t n);
+
+// The ending that "Хранить расширения" appends: '.' and what follows the
+// entry's last '.', '\' or '/'.
+std::string ExtractSuffix(const std::string& entry);
