@@ -44,6 +44,7 @@ void TForm2::CreateControls()
 
     CheckBox1 = new TCheckBox(this, "CheckBox1", "Чистить список");
     PlaceControl(CheckBox1, "CheckBox1", 232, 164, 105, 17);
+    SetFramedColors(CheckBox1, clLime, Qt::black);
 
     PopupMenu1 = new TPopupMenu(File1, "PopupMenu1");
     N1 = new TMenuItem(PopupMenu1, "N1", "Выбрать все", QKeySequence(Qt::CTRL | Qt::Key_A));

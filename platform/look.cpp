@@ -34,3 +34,12 @@ void SetColors(QWidget* w, const QColor& text, const QColor& background)
     }
     w->setPalette(p);
 }
+
+void SetFramedColors(QWidget* w, const QColor& text, const QColor& background)
+{
+    SetColors(w, text, background);
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Window, QColor(192, 192, 192));
+    w->setPalette(p);
+}

@@ -20,3 +20,6 @@ QFont PixelFont(const char* family, int pixelHeight, bool bold = false);
 
 // Text and background colours of a control (window, base and button roles alike).
 void SetColors(QWidget* w, const QColor& text, const QColor& background);
+// The same for a control with a sunken frame or box (edits, check boxes): its
+// frame is drawn in the light grey of a 3D border, so it shows on black.
+void SetFramedColors(QWidget* w, const QColor& text, const QColor& background);

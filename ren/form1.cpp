@@ -23,6 +23,7 @@ static TLabel* MakeLabel(QWidget* parent, const char* name, const char* caption,
 {
     auto* label = new TLabel(parent, name, caption);
     PlaceControl(label, name, left, top, w, h);
+    SetColors(label, clLime, Qt::black);
     return label;
 }
 
@@ -30,6 +31,7 @@ static TEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int
 {
     auto* edit = new TEdit(parent, name);
     PlaceControl(edit, name, left, top, w, h);
+    SetFramedColors(edit, clLime, Qt::black);
     return edit;
 }
 
@@ -37,6 +39,7 @@ static TCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* ca
 {
     auto* box = new TCheckBox(parent, name, caption);
     PlaceControl(box, name, left, top, w, 17);
+    SetFramedColors(box, clLime, Qt::black);
     return box;
 }
 
