@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSessionManager>
 
 TApplication* Application = nullptr;
 
@@ -13,6 +14,19 @@ TApplication::TApplication()
     Application = this;
     // Windows that close are hidden; only the main form's close or Terminate ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Logging off asks every form's close query; a refusal asks the session to wait.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [this](QSessionManager& manager) {
+        if (!QueryEndSession() && manager.allowsInteraction())
+            manager.cancel();
+    });
+}
+
+bool TApplication::QueryEndSession()
+{
+    bool allowed = true;
+    for (TForm* form : forms_)
+        allowed = form->CloseQuery() && allowed;
+    return allowed;
 }
 
 TApplication::~TApplication()

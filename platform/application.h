@@ -64,6 +64,10 @@ public:
     using Answerer = std::function<int(const BoxRequest&)>;
     void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
 
+    // The system asks whether it may end the session: every form's close query
+    // runs; false when one of them refuses.
+    bool QueryEndSession();
+
     // Forgets the forms, so a test can create a fresh pair.
     void ResetForms();
 

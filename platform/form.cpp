@@ -69,6 +69,9 @@ void TForm::UpdateNativeVisibility()
 void TForm::SetWindowRgn(const QRegion& region)
 {
     region_ = region;
+    // The offscreen platform has no window shapes; the region is still kept.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
     if (region.isEmpty())
         clearMask();
     else

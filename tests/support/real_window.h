@@ -1,0 +1,45 @@
+#pragma once
+// Helpers for tests that start the real program under Xvfb and look at it from
+// outside the process, through xdotool and screen grabs.
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+// Runs xdotool with the arguments; returns its standard output, trimmed.
+QString Xdotool(const QStringList& args);
+
+// Waits for a visible top-level window with this exact title; returns its id or 0.
+QString WaitForWindow(const QString& title, int timeoutMs = 10000);
+
+// The window's place and size on the screen.
+QRect WindowGeometry(const QString& windowId);
+
+// The screen as it is now.
+QImage GrabScreen();
+
+// A plain white window covering the screen, so whatever a program leaves
+// undrawn shows white behind it.
+class WhiteBackdrop {
+public:
+    WhiteBackdrop();
+    ~WhiteBackdrop();
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+// Starts the program named by $MORAVEN_EXE with $XDG_CONFIG_HOME in a fresh folder.
+class RunningProgram {
+public:
+    RunningProgram();
+    ~RunningProgram();
+    QProcess& process() { return process_; }
+    QString configDir() const { return config_; }
+
+private:
+    QProcess process_;
+    QString config_;
+};

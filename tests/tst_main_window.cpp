@@ -1,0 +1,332 @@
+// The main window: its controls, keyboard, shape, dragging, docking and ways out.
+#include "support/fixture.h"
+
+#include "Unit2/Unit2.h"
+#include "platform/errors.h"
+#include "platform/region.h"
+#include "ren/ren.h"
+#include "renaming/rename_run.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { fixture = std::make_unique<Fixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void controls_data();
+    void controls();
+    void controlsAreCreatedInOrder();
+    void startsShownAndShaped();
+    void tabFollowsTheTabOrder();
+    void enterAndEsc_data();
+    void enterAndEsc();
+    void regionCornersAreCut_data();
+    void regionCornersAreCut();
+    void pickerDocksAfterAMove();
+    void pressOnAFreeSpotDragsTheWindow_data();
+    void pressOnAFreeSpotDragsTheWindow();
+    void errorInAHandlerIsReportedAndTheProgramGoesOn();
+    void waysOut();
+    void closingTheMainFormEndsTheProgram();
+
+private:
+    std::unique_ptr<Fixture> fixture;
+};
+
+static QWidget* Control(const char* name)
+{
+    return Form1->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+static QString TextOf(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    return {};
+}
+
+void MainWindowTest::controls_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+    auto row = [](const char* name, const char* cls, QRect r, const char* text, bool enabled = true) {
+        QTest::newRow(name) << cls << r << QString::fromUtf8(text) << enabled;
+    };
+    row("Shape1", "TShape", {0, 0, 417, 225}, "");
+    row("Label1", "TLabel", {176, 32, 36, 13}, "Маска:");
+    row("Label2", "TLabel", {176, 48, 91, 13}, "Первое значение:");
+    row("Gauge1", "TGauge", {176, 72, 225, 17}, "");
+    row("Label3", "TLabel", {176, 168, 47, 13}, "Framerate");
+    row("Label4", "TLabel", {80, 192, 17, 13}, "Min");
+    row("Label5", "TLabel", {136, 192, 19, 13}, "Sec");
+    row("Label6", "TLabel", {192, 192, 26, 13}, "Msec");
+    row("Shape2", "TShape", {0, 24, 417, 1}, "");
+    row("Label8", "TLabel", {176, 152, 28, 13}, "Кадр:");
+    row("Button1", "TButton", {176, 88, 97, 25}, "Выбрать файло");
+    row("Edit1", "TEdit", {280, 32, 129, 21}, "");
+    row("Button2", "TButton", {176, 120, 97, 25}, "Переименовать");
+    row("Edit2", "TEdit", {280, 48, 129, 21}, "");
+    row("List1", "TListBox", {8, 32, 169, 134}, "");
+    row("c1", "TCheckBox", {272, 104, 121, 17}, "Обратный порядок");
+    row("c2", "TCheckBox", {272, 120, 129, 17}, "Хранить расширения");
+    row("c3", "TCheckBox", {272, 136, 81, 17}, "Копировать");
+    row("c4", "TCheckBox", {272, 152, 81, 17}, "Переписать", false);
+    row("c5", "TCheckBox", {272, 88, 89, 17}, "Сортировать");
+    row("c6", "TCheckBox", {272, 168, 89, 17}, "Сдвиг вверх");
+    row("Frmt", "TEdit", {224, 168, 49, 21}, "25");
+    row("mint", "TEdit", {104, 192, 25, 21}, "");
+    row("Edit3", "TEdit", {264, 192, 145, 21}, "------------");
+    row("sect", "TEdit", {160, 192, 25, 21}, "");
+    row("msect", "TEdit", {224, 192, 25, 21}, "");
+    row("Button4", "TButton", {8, 192, 65, 25}, "Посчитать");
+    row("Edit4", "TEdit", {224, 144, 49, 21}, "");
+    row("Button3", "TBitBtn", {368, 144, 49, 41}, "Выход");
+    row("BitBtn1", "TBitBtn", {8, 168, 169, 25}, "Убрать из списка");
+}
+
+void MainWindowTest::controls()
+{
+    QFETCH(QString, className);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+    QWidget* w = Control(QTest::currentDataTag());
+    QVERIFY(w);
+    QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
+    QCOMPARE(w->geometry(), geometry);
+    QCOMPARE(TextOf(w), text);
+    QCOMPARE(w->isEnabled(), enabled);
+    QCOMPARE(w->accessibleName(), QString::fromLatin1(QTest::currentDataTag()));
+}
+
+void MainWindowTest::controlsAreCreatedInOrder()
+{
+    const QStringList expected = {"Shape1", "Label1", "Label2", "Gauge1", "Label3", "Label4", "Label5", "Label6",
+                                  "Label7", "Shape2", "Label8", "Button1", "Edit1", "Button2", "Edit2", "List1",
+                                  "c1", "c2", "c3", "c4", "c5", "c6", "Frmt", "mint", "Edit3", "sect", "msect",
+                                  "Button4", "Edit4", "Button3", "BitBtn1"};
+    QStringList actual;
+    for (QObject* child : Form1->children())
+        if (child->isWidgetType() && !qobject_cast<QMenu*>(child))
+            actual << child->objectName();
+    QCOMPARE(actual, expected);
+
+    QVERIFY(Form1->Edit3->isReadOnly());
+    QCOMPARE(Form1->Edit3->toolTip(), QStringLiteral("Результат"));
+    QCOMPARE(Form1->mint->maxLength(), 2);
+    QCOMPARE(Form1->sect->maxLength(), 2);
+    QCOMPARE(Form1->msect->maxLength(), 3);
+    QCOMPARE(Form1->List1->ItemHeight(), 13);
+    QCOMPARE(Form1->List1->focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(Form1->N1->text(), QStringLiteral("Выбрать все"));
+    QCOMPARE(Form1->N1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    QCOMPARE(Form1->Label7->text(), QStringLiteral("Moraven"));
+    QCOMPARE(Form1->Label7->pos(), QPoint(40, 8));
+    QCOMPARE(Form1->Label7->height(), 19);
+}
+
+void MainWindowTest::startsShownAndShaped()
+{
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(Form1->geometry(), QRect(283, 95, 418, 226));
+    QVERIFY(!ListHidden);
+    QCOMPARE(Form1->WindowRgn(), CreateRoundRectRgn(0, 0, 418, 226, 56, 56));
+    // The picker is the application's main form; it exists with no size and shows nothing.
+    QCOMPARE(Application->MainForm(), static_cast<TForm*>(Form2));
+    QCOMPARE(Form2->size(), QSize(0, 0));
+    Form2->Show();
+    QVERIFY(Form2->Visible());
+    QVERIFY(!Form2->isVisible());
+}
+
+void MainWindowTest::tabFollowsTheTabOrder()
+{
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->Edit1->setFocus();
+    const QStringList expected = {"Edit2", "Button1", "Button2", "c5", "c1", "c2", "c3", "c6", "Edit3", "Edit4",
+                                  "Frmt", "mint", "sect", "msect", "Button4", "Button3", "BitBtn1", "Edit1"};
+    QStringList actual;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        actual << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(actual, expected);
+
+    // An enabled c4 takes its place between c3 and c6.
+    Form1->c4->setEnabled(true);
+    Form1->c3->setFocus();
+    QTest::keyClick(Form1->c3, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->c4));
+}
+
+void MainWindowTest::enterAndEsc_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("defaultEnabled");
+    QTest::addColumn<QString>("pressed");  // empty: no button
+    QTest::newRow("Enter in Edit1") << "Edit1" << int(Qt::Key_Return) << true << "Button2";
+    QTest::newRow("keypad Enter in Edit2") << "Edit2" << int(Qt::Key_Enter) << true << "Button2";
+    QTest::newRow("Enter in a calculator edit") << "msect" << int(Qt::Key_Return) << true << "Button2";
+    QTest::newRow("Enter on a check box") << "c1" << int(Qt::Key_Return) << true << "Button2";
+    QTest::newRow("Enter on a focused button") << "Button1" << int(Qt::Key_Return) << true << "Button1";
+    QTest::newRow("Enter on Button4") << "Button4" << int(Qt::Key_Return) << true << "Button4";
+    QTest::newRow("disabled default button") << "Edit1" << int(Qt::Key_Return) << false << "";
+    QTest::newRow("Esc in Edit1") << "Edit1" << int(Qt::Key_Escape) << true << "Button3";
+    QTest::newRow("Esc on the job list") << "List1" << int(Qt::Key_Escape) << true << "Button3";
+    QTest::newRow("Esc on a button") << "Button2" << int(Qt::Key_Escape) << true << "Button3";
+}
+
+void MainWindowTest::enterAndEsc()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, defaultEnabled);
+    QFETCH(QString, pressed);
+
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->Button2->setEnabled(defaultEnabled);
+    // Count presses without running the handlers behind them.
+    QMap<QString, int> presses;
+    for (auto* b : Form1->findChildren<TButton*>()) {
+        b->OnClick = [&presses, b](TObject*) { ++presses[b->objectName()]; };
+    }
+    QWidget* w = Control(focus.toLatin1().constData());
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key(key));
+
+    QMap<QString, int> expected;
+    if (!pressed.isEmpty())
+        expected[pressed] = 1;
+    QCOMPARE(presses, expected);
+}
+
+void MainWindowTest::regionCornersAreCut_data()
+{
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("top-left corner") << QPoint(0, 0) << false;
+    QTest::newRow("top-right corner") << QPoint(417, 0) << false;
+    QTest::newRow("bottom-left corner") << QPoint(0, 225) << false;
+    QTest::newRow("bottom-right corner") << QPoint(417, 225) << false;
+    QTest::newRow("row 0 before the curve") << QPoint(22, 0) << false;
+    QTest::newRow("row 0 first pixel") << QPoint(23, 0) << true;
+    QTest::newRow("row 0 last pixel") << QPoint(394, 0) << true;
+    QTest::newRow("row 0 after the curve") << QPoint(395, 0) << false;
+    QTest::newRow("bottom row first pixel") << QPoint(23, 225) << true;
+    QTest::newRow("bottom row before the curve") << QPoint(22, 225) << false;
+    QTest::newRow("left edge mid-height") << QPoint(0, 113) << true;
+    QTest::newRow("right edge mid-height") << QPoint(417, 113) << true;
+    QTest::newRow("right edge is exclusive") << QPoint(418, 113) << false;
+    QTest::newRow("bottom edge is exclusive") << QPoint(209, 226) << false;
+    QTest::newRow("left column where the curve ends") << QPoint(0, 28) << true;
+    QTest::newRow("diagonal inside the curve") << QPoint(9, 9) << true;
+    QTest::newRow("diagonal outside the curve") << QPoint(7, 7) << false;
+}
+
+void MainWindowTest::regionCornersAreCut()
+{
+    QFETCH(QPoint, pixel);
+    QFETCH(bool, inside);
+    QCOMPARE(Form1->WindowRgn().contains(pixel), inside);
+}
+
+void MainWindowTest::pickerDocksAfterAMove()
+{
+    Form2->SetBounds(0, 0, 418, 50);
+    Form1->move(300, 200);
+    QCOMPARE(Form2->pos(), QPoint(300, 426));
+    QCOMPARE(Form2->size(), QSize(418, 50));
+    Form1->SetHeight(286);
+    Form1->move(310, 210);
+    QCOMPARE(Form2->pos(), QPoint(310, 496));
+}
+
+void MainWindowTest::pressOnAFreeSpotDragsTheWindow_data()
+{
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<bool>("drags");
+    QTest::newRow("background") << QPoint(300, 12) << true;
+    QTest::newRow("title") << QPoint(50, 14) << true;
+    QTest::newRow("label") << QPoint(180, 36) << true;
+    QTest::newRow("gauge") << QPoint(250, 80) << true;
+    QTest::newRow("lime line") << QPoint(100, 24) << true;
+    QTest::newRow("edit") << QPoint(300, 36) << false;
+    QTest::newRow("button") << QPoint(200, 95) << false;
+    QTest::newRow("check box") << QPoint(280, 110) << false;
+    QTest::newRow("job list") << QPoint(50, 60) << false;
+}
+
+void MainWindowTest::pressOnAFreeSpotDragsTheWindow()
+{
+    QFETCH(QPoint, press);
+    QFETCH(bool, drags);
+    // The child under the point gets the press, as the window system would deliver it.
+    QWidget* target = Form1->childAt(press);
+    while (target && target->testAttribute(Qt::WA_TransparentForMouseEvents))
+        target = target->parentWidget() == Form1 ? nullptr : target->parentWidget();
+    if (!target)
+        target = Form1;
+    const QPoint local = target->mapFrom(Form1, press);
+    const QPoint before = Form1->pos();
+    QTest::mousePress(target, Qt::LeftButton, {}, local);
+    QTest::mouseMove(target, local + QPoint(40, 25));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, local + QPoint(40, 25));
+    QCOMPARE(Form1->pos(), drags ? before + QPoint(40, 25) : before);
+    QCOMPARE(Form2->pos(), QPoint(Form1->x(), Form1->y() + Form1->height()));
+}
+
+void MainWindowTest::errorInAHandlerIsReportedAndTheProgramGoesOn()
+{
+    int calls = 0;
+    Form1->Button4->OnClick = [&](TObject*) {
+        ++calls;
+        StrToInt("99999999999");
+    };
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+    QCOMPARE(calls, 2);
+    const std::vector<std::string> expected(2, "'99999999999' is not a valid integer value.");
+    QCOMPARE(fixture->ErrorReports(), expected);
+    QCOMPARE(fixture->boxes.front().caption, Application->Title());
+    QVERIFY(!Application->Terminated());
+}
+
+void MainWindowTest::waysOut()
+{
+    // The system's close command hides the main window; the program goes on.
+    QVERIFY(Form1->close());
+    QVERIFY(!Form1->isVisible());
+    QVERIFY(!Application->Terminated());
+    QVERIFY(!StopRequested);
+
+    // The session ending asks the close queries, which let it go.
+    QVERIFY(Application->QueryEndSession());
+
+    // "Выход" raises the stop flag and ends the program.
+    Form1->Button3->click();
+    QVERIFY(StopRequested);
+    QVERIFY(Application->Terminated());
+}
+
+void MainWindowTest::closingTheMainFormEndsTheProgram()
+{
+    Form2->Show();
+    QVERIFY(Form2->close());
+    QVERIFY(Application->Terminated());
+    QVERIFY(!StopRequested);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
