@@ -9,6 +9,11 @@
 
 int main(int argc, char** argv)
 {
+    // The program places its own windows, which Wayland does not allow: go
+    // through XWayland unless the user picked a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
     QApplication qt(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(QIcon(QPixmap(FlaskIcon)));
