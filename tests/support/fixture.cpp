@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
+#include <ftw.h>
 #include <unistd.h>
 
 TApplication& SharedApplication()
@@ -66,6 +68,10 @@ Fixture::~Fixture()
     if (!oldCwd_.isEmpty() && chdir(oldCwd_.constData()) != 0) {
     }
     SetDriveTable({});
+    // Names that are not valid UTF-8 are beyond QTemporaryDir: remove them by their bytes.
+    nftw(
+        DirBytes().c_str(), [](const char* path, const struct stat*, int, FTW*) { remove(path); return 0; },
+        16, FTW_DEPTH | FTW_PHYS);
 }
 
 std::vector<std::string> Fixture::ErrorReports() const
