@@ -164,7 +164,7 @@ std::vector<TDriveInfo> DrivesFromMountInfo(const std::string& mountinfo)
     root.letter = 'c';
     root.root = "/";
     if (auto it = byPoint.find("/"); it != byPoint.end())
-        root.label = LabelOfDevice(it->second.source);
+        root.device = it->second.source;
     drives.push_back(root);
     char letter = 'd';
     for (const auto& [point, m] : byPoint) {  // std::map keeps mount points in byte order
@@ -176,18 +176,28 @@ std::vector<TDriveInfo> DrivesFromMountInfo(const std::string& mountinfo)
         d.letter = letter++;
         d.root = point;
         d.type = TypeOf(m);
+        d.device = m.source;
         if (d.type == TDriveType::Network)
             d.label = m.source;
-        else if (d.type != TDriveType::Removable)
-            d.label = LabelOfDevice(m.source);
         drives.push_back(d);
     }
     return drives;
 }
 
-std::vector<TDriveInfo> Drives()
+// The table for finding paths and letters, which needs no labels.
+static std::vector<TDriveInfo> Table()
 {
     return injected ? injectedTable : SystemDrives();
+}
+
+std::vector<TDriveInfo> Drives()
+{
+    std::vector<TDriveInfo> drives = Table();
+    if (!injected)
+        for (TDriveInfo& d : drives)
+            if (d.type == TDriveType::Fixed || d.type == TDriveType::CDRom || d.type == TDriveType::Ram)
+                d.label = LabelOfDevice(d.device);
+    return drives;
 }
 
 void SetDriveTable(std::vector<TDriveInfo> drives)
@@ -208,7 +218,7 @@ static const TDriveInfo* DriveHolding(const std::vector<TDriveInfo>& drives, con
 
 char DriveOfPath(const std::string& path)
 {
-    const std::vector<TDriveInfo> drives = Drives();
+    const std::vector<TDriveInfo> drives = Table();
     if (const TDriveInfo* d = DriveHolding(drives, path))
         return d->letter;
     return drives.empty() ? 'c' : drives.front().letter;
@@ -222,7 +232,7 @@ static char Lower(char c)
 bool FindDrive(char letter, TDriveInfo& drive)
 {
     letter = Lower(letter);
-    for (const TDriveInfo& d : Drives())
+    for (const TDriveInfo& d : Table())
         if (d.letter == letter) {
             drive = d;
             return true;
@@ -268,7 +278,7 @@ std::string CurrentDirectory()
 
 static void Remember(const std::string& dir)
 {
-    const std::vector<TDriveInfo> drives = Drives();
+    const std::vector<TDriveInfo> drives = Table();
     if (const TDriveInfo* d = DriveHolding(drives, dir))
         remembered[d->root] = dir;
 }

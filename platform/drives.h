@@ -17,7 +17,8 @@ struct TDriveInfo {
     char letter = 'c';  // lower case
     std::string root;   // the mount point, a full path
     TDriveType type = TDriveType::Fixed;
-    std::string label;  // volume label, or the share's name for a network drive; may be empty
+    std::string label;   // volume label, or the share's name for a network drive; may be empty
+    std::string device;  // what is mounted there: a device, a share; may be empty
 };
 
 // The drives in letter order: the injected table if one is set, else the
@@ -28,7 +29,8 @@ std::vector<TDriveInfo> Drives();
 // goes back to the system's. Remembered directories are forgotten.
 void SetDriveTable(std::vector<TDriveInfo> drives);
 
-// The drives that /proc/self/mountinfo text describes, lettered.
+// The drives that /proc/self/mountinfo text describes, lettered; labels of
+// local volumes are left to Drives().
 std::vector<TDriveInfo> DrivesFromMountInfo(const std::string& mountinfo);
 
 // The drive holding a path (the one with the longest root that contains it);
