@@ -369,22 +369,24 @@ void PickerTest::menuKeys_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("fileListReread");
     QTest::addColumn<bool>("dirListReread");
     QTest::addColumn<bool>("allSelected");
-    QTest::newRow("F5 in the file list") << "File1" << int(Qt::Key_F5) << true << false << false;
-    QTest::newRow("F5 in the directory list") << "dir1" << int(Qt::Key_F5) << false << true << false;
-    QTest::newRow("F5 on the drive combo") << "drive1" << int(Qt::Key_F5) << false << false << false;
-    QTest::newRow("F5 on the check box") << "CheckBox1" << int(Qt::Key_F5) << false << false << false;
-    QTest::newRow("F5 on the button") << "BitBtn1" << int(Qt::Key_F5) << false << false << false;
-    QTest::newRow("Ctrl+A in the file list") << "File1" << int(Qt::CTRL | Qt::Key_A) << false << false << true;
-    QTest::newRow("Ctrl+A in the directory list") << "dir1" << int(Qt::CTRL | Qt::Key_A) << false << false << false;
+    QTest::newRow("F5 in the file list") << "File1" << int(Qt::Key_F5) << 0 << true << false << false;
+    QTest::newRow("F5 in the directory list") << "dir1" << int(Qt::Key_F5) << 0 << false << true << false;
+    QTest::newRow("F5 on the drive combo") << "drive1" << int(Qt::Key_F5) << 0 << false << false << false;
+    QTest::newRow("F5 on the check box") << "CheckBox1" << int(Qt::Key_F5) << 0 << false << false << false;
+    QTest::newRow("F5 on the button") << "BitBtn1" << int(Qt::Key_F5) << 0 << false << false << false;
+    QTest::newRow("Ctrl+A in the file list") << "File1" << int(Qt::Key_A) << int(Qt::ControlModifier) << false << false << true;
+    QTest::newRow("Ctrl+A in the directory list") << "dir1" << int(Qt::Key_A) << int(Qt::ControlModifier) << false << false << false;
 }
 
 void PickerTest::menuKeys()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
+    QFETCH(int, modifiers);
     QFETCH(bool, fileListReread);
     QFETCH(bool, dirListReread);
     QFETCH(bool, allSelected);
@@ -397,8 +399,7 @@ void PickerTest::menuKeys()
 
     QWidget* w = PickerControl(focus);
     w->setFocus();
-    QTest::keyClick(w, Qt::Key(key & ~int(Qt::KeyboardModifierMask)),
-                    Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask)));
+    QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
     const Names oldFiles = {".hidden", "a.txt", "B.txt", "f10.jpg", "f2.jpg"};
     const Names newFiles = {".hidden", "a.txt", "B.txt", "f10.jpg", "f2.jpg", "new.jpg"};
