@@ -2,7 +2,11 @@
 
 #include <bit>
 #include <cassert>
+#include <cfenv>
 #include <utility>
+#if (defined(__x86_64__) || defined(__i386__)) && __has_include(<fpu_control.h>)
+#include <fpu_control.h>
+#endif
 
 #ifdef MORAVEN_HAVE_EXTENDED_LONG_DOUBLE
 int64_t FrameAtLongDouble(int32_t ms, int32_t rate, int64_t wholeSeconds)
@@ -130,9 +134,31 @@ int64_t FrameAtEmulated(int32_t ms, int32_t rate, int64_t wholeSeconds)
 }
 #endif
 
+#ifdef MORAVEN_HAVE_EXTENDED_LONG_DOUBLE
+// Whether long double arithmetic rounds as the frame numbers need: to nearest,
+// at the full 64 bits. A library that leaves the unit at another rounding or a
+// shorter precision must not change the frames shown.
+bool FloatingPointUnitRoundsToExtended()
+{
+    if (std::fegetround() != FE_TONEAREST)
+        return false;
+#ifdef _FPU_GETCW
+    fpu_control_t control;
+    _FPU_GETCW(control);
+    if ((control & _FPU_EXTENDED) != _FPU_EXTENDED)
+        return false;
+#endif
+    return true;
+}
+#endif
+
 int64_t FrameAt(int32_t ms, int32_t rate, int64_t wholeSeconds)
 {
-#ifdef MORAVEN_HAVE_EXTENDED_LONG_DOUBLE
+#if defined(MORAVEN_HAVE_EXTENDED_LONG_DOUBLE) && defined(MORAVEN_HAVE_EXTENDED_EMULATION)
+    if (!FloatingPointUnitRoundsToExtended())
+        return FrameAtEmulated(ms, rate, wholeSeconds);
+    return FrameAtLongDouble(ms, rate, wholeSeconds);
+#elif defined(MORAVEN_HAVE_EXTENDED_LONG_DOUBLE)
     return FrameAtLongDouble(ms, rate, wholeSeconds);
 #else
     return FrameAtEmulated(ms, rate, wholeSeconds);

@@ -16,8 +16,10 @@ int64_t FrameAt(int32_t ms, int32_t rate, int64_t wholeSeconds);
 
 #if LDBL_MANT_DIG == 64
 #define MORAVEN_HAVE_EXTENDED_LONG_DOUBLE 1
-// The computation in the compiler's 80-bit long double.
+// The computation in the compiler's 80-bit long double: exact only while the
+// floating-point unit rounds to nearest at full precision, which FrameAt checks.
 int64_t FrameAtLongDouble(int32_t ms, int32_t rate, int64_t wholeSeconds);
+bool FloatingPointUnitRoundsToExtended();
 #endif
 
 #ifdef __SIZEOF_INT128__

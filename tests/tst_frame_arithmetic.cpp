@@ -4,7 +4,11 @@
 #include "ren/frame_arithmetic.h"
 
 #include <QTest>
+#include <cfenv>
 #include <cmath>
+#if (defined(__x86_64__) || defined(__i386__)) && __has_include(<fpu_control.h>)
+#include <fpu_control.h>
+#endif
 #include <random>
 #include <set>
 
@@ -15,6 +19,7 @@ private slots:
     void wholeProductsShownOneLow();
     void aWholeSecondRestoresTheLostFrame();
     void notADoubleComputation();
+    void anotherFloatingPointModeChangesNothing();
 #ifdef MORAVEN_HAVE_EXTENDED_EMULATION
     void emulationMatchesEveryCalculatorInput();
     void emulatedOperationsMatchLongDouble();
@@ -76,6 +81,42 @@ void FrameArithmeticTest::notADoubleComputation()
     QCOMPARE(FrameAt(580, 50, 0), int64_t(29));
 #ifdef MORAVEN_HAVE_EXTENDED_EMULATION
     QCOMPARE(FrameAtEmulated(580, 50, 0), int64_t(29));
+#endif
+}
+
+void FrameArithmeticTest::anotherFloatingPointModeChangesNothing()
+{
+#if !defined(MORAVEN_HAVE_EXTENDED_LONG_DOUBLE) || !defined(MORAVEN_HAVE_EXTENDED_EMULATION)
+    QSKIP("frame numbers do not use the floating-point unit on this target");
+#else
+    QVERIFY(FloatingPointUnitRoundsToExtended());
+    struct Restore {
+        ~Restore() { std::fesetround(FE_TONEAREST); }
+    } restore;
+
+    // Rounding upward would make 840 ms at 75 fps the exact 63.
+    QCOMPARE(std::fesetround(FE_UPWARD), 0);
+    QVERIFY(!FloatingPointUnitRoundsToExtended());
+    QCOMPARE(FrameAtLongDouble(840, 75, 0), int64_t(63));
+    QCOMPARE(FrameAt(840, 75, 0), int64_t(62));
+    QCOMPARE(FrameAt(580, 50, 0), int64_t(29));
+    std::fesetround(FE_TONEAREST);
+
+#ifdef _FPU_GETCW
+    // Double precision in the unit would give 28 for 580 ms at 50 fps.
+    fpu_control_t saved;
+    _FPU_GETCW(saved);
+    fpu_control_t shorter = (saved & ~_FPU_EXTENDED) | _FPU_DOUBLE;
+    _FPU_SETCW(shorter);
+    const bool noticed = !FloatingPointUnitRoundsToExtended();
+    const int64_t longDouble = FrameAtLongDouble(580, 50, 0);
+    const int64_t shown = FrameAt(580, 50, 0);
+    _FPU_SETCW(saved);
+    QVERIFY(noticed);
+    QCOMPARE(longDouble, int64_t(28));
+    QCOMPARE(shown, int64_t(29));
+#endif
+    QVERIFY(FloatingPointUnitRoundsToExtended());
 #endif
 }
 
