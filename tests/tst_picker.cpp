@@ -24,6 +24,7 @@ private slots:
     void controls_data();
     void controls();
     void createdInOrderAndShrunk();
+    void tabFollowsTheTabOrder();
     void listsShowTheStartDirectory();
     void addingTheSelection_data();
     void addingTheSelection();
@@ -197,6 +198,18 @@ void PickerTest::createdInOrderAndShrunk()
     fixture = std::make_unique<Fixture>(Fixture::Drives::Temporary);
     QCOMPARE(Form2->Width(), 0);
     QCOMPARE(Form2->Height(), 0);
+}
+
+void PickerTest::tabFollowsTheTabOrder()
+{
+    Form2->dir1->setFocus();
+    QStringList order;
+    for (int i = 0; i < 6; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, QStringList({"dir1", "File1", "BitBtn1", "drive1", "Button1", "CheckBox1"}));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form2->dir1));
 }
 
 void PickerTest::listsShowTheStartDirectory()
