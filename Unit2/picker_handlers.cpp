@@ -10,6 +10,11 @@
 void TForm2::dir1Change(TObject*)
 {
     File1->SetDirectory(dir1->Directory());
+    // One tree holds every drive, so a double-click can cross into another
+    // volume; the combo must not go on naming the drive that was left. When the
+    // combo itself moved the list, the letters agree and nothing happens.
+    if (drive1->Drive() != dir1->Drive())
+        drive1->SetDrive(dir1->Drive());
 }
 
 void TForm2::drive1Change(TObject*)

@@ -38,6 +38,7 @@ private slots:
     void menuKeys_data();
     void menuKeys();
     void equalDirectoryKeepsTheFileList();
+    void comboFollowsTheDirectoryOntoAnotherDrive();
     void waysOut_data();
     void waysOut();
     void directoryRemovedUnderThePicker_data();
@@ -440,6 +441,22 @@ void PickerTest::equalDirectoryKeepsTheFileList()
     Form2->dir1->SetDirectory(Root('c') + "/SUB");
     QCOMPARE(Form2->File1->Directory(), Root('c') + "/SUB");
     QCOMPARE(Form2->File1->Count(), 0);
+}
+
+void PickerTest::comboFollowsTheDirectoryOntoAnotherDrive()
+{
+    // As a saved directory on another drive, or a double-click into a volume
+    // mounted inside the one shown, would move it.
+    Form2->dir1->SetDirectory(Root('d') + "/dsub");
+    QCOMPARE(Form2->drive1->Drive(), 'd');
+    QCOMPARE(Form2->drive1->currentText(), QStringLiteral("d:"));
+    QCOMPARE(Form2->File1->Directory(), Root('d') + "/dsub");
+    QCOMPARE(CurrentDirectory(), Root('d') + "/dsub");
+
+    Form2->drive1->setFocus();
+    QTest::keyClick(Form2->drive1, Qt::Key_Up);
+    QCOMPARE(Form2->dir1->Directory(), Root('c'));
+    QVERIFY(fixture->boxes.empty());
 }
 
 void PickerTest::waysOut_data()
