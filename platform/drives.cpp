@@ -47,15 +47,15 @@ std::string Unescape(const std::string& field)
     return out;
 }
 
+// Kernel and system file systems nobody browses as a volume.
 const std::set<std::string> kPseudoTypes = {
-    "proc",       "sysfs",      "devtmpfs",  "devpts",      "cgroup",         "cgroup2",   "securityfs",
-    "pstore",     "efivarfs",   "bpf",       "debugfs",     "tracefs",        "configfs",  "fusectl",
-    "mqueue",     "hugetlbfs",  "autofs",    "binfmt_misc", "rpc_pipefs",     "nsfs",      "overlay",
-    "squashfs",   "selinuxfs",  "nfsd",      "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs", "swap",
-    "ramfs",      "tmpfs",      "devfs",     "shm"};
-const std::set<std::string> kNetworkTypes = {"nfs",   "nfs4", "cifs",      "smb3",       "smbfs",  "ncpfs",
-                                             "afs",   "9p",   "ceph",      "glusterfs",  "davfs",  "fuse.sshfs",
-                                             "fuse.rclone", "fuse.davfs2", "fuse.s3fs"};
+    "proc",    "sysfs",       "devtmpfs",   "devpts",   "cgroup",   "cgroup2",         "securityfs",  "pstore",
+    "efivarfs", "bpf",        "debugfs",    "tracefs",  "configfs", "fusectl",         "mqueue",      "hugetlbfs",
+    "autofs",  "binfmt_misc", "rpc_pipefs", "nsfs",     "overlay",  "squashfs",        "selinuxfs",   "nfsd",
+    "swap",    "ramfs",       "tmpfs",      "devfs",    "shm",      "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs"};
+const std::set<std::string> kNetworkTypes = {"nfs",  "nfs4",      "cifs",       "smb3",       "smbfs",
+                                             "ncpfs", "afs",      "9p",         "ceph",       "glusterfs",
+                                             "davfs", "fuse.sshfs", "fuse.rclone", "fuse.davfs2", "fuse.s3fs"};
 const char* const kSystemPlaces[] = {"/proc", "/sys", "/dev", "/run", "/boot", "/efi", "/snap",
                                      "/var/lib", "/var/snap", "/etc", "/usr", "/tmp"};
 const char* const kMediaPlaces[] = {"/media", "/run/media", "/mnt"};
