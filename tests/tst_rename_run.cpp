@@ -6,6 +6,7 @@
 #include "ren/ren.h"
 #include "renaming/rename_run.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -184,6 +185,7 @@ private slots:
     void editsChangedDuringARun_data();
     void editsChangedDuringARun();
     void exitDuringARun();
+    void gaugeRepaintsOnceAFrame();
 
 private:
     std::unique_ptr<Fixture> fixture;
@@ -651,6 +653,47 @@ void RenameRunTest::exitDuringARun()
     QCOMPARE(Listing(), (Names{"f4", "f5", "x1", "x2", "x3"}));
     QVERIFY(AllEnabled(LockedControls(), false));
     QCOMPARE(Form1->Gauge1->Progress(), 60);
+}
+
+// Counts the paints of a widget and what the gauge showed in each.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    std::vector<int> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::Paint)
+            shown.push_back(Form1->Gauge1->Progress());
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+// A long run repaints as it goes, but no more often than a display shows, and
+// the last state is painted once the run is over.
+void RenameRunTest::gaugeRepaintsOnceAFrame()
+{
+    Names entries;
+    for (int i = 0; i < 3000; ++i)
+        entries.push_back("f" + std::to_string(i));
+    MakeJobList(entries);
+    Type(Form1->Edit1, "x####");
+    QTest::qWait(50);
+    PaintCounter paints(Form1->Gauge1);
+    QElapsedTimer clock;
+    clock.start();
+    Run();
+    const qint64 ms = clock.elapsed();
+
+    QVERIFY(!paints.shown.empty());
+    QVERIFY2(qint64(paints.shown.size()) <= ms / 16 + 2,
+             qPrintable(QString("%1 paints in %2 ms").arg(paints.shown.size()).arg(ms)));
+    QCOMPARE(Form1->List1->Item(2999), std::string("x3000"));
+    QTRY_COMPARE(paints.shown.back(), 0);
 }
 
 QTEST_MAIN(RenameRunTest)
