@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -123,6 +124,21 @@ double FormsRun(const char* from, const char* pattern, int count, bool copy)
     return seconds;
 }
 
+// Writes the folder's dirty data back, so that no phase pays for an earlier one's.
+void Settle()
+{
+    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || syncfs(fd) != 0)
+        Die("syncfs", ".");
+    close(fd);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 long PeakMemoryKiB()
 {
     struct rusage usage;
@@ -164,14 +180,14 @@ int main(int argc, char** argv)
     });
     std::printf("one serve of the queue, in a tight loop: %.2f us\n", serving * 1e6 / serves);
 
-    // Renames: two rounds, the bare loop and the run taking turns in the same folder.
+    // Renames: two rounds in the same folder, each side first once.
     MakeFiles("f", frames, {});
-    syncfs(AT_FDCWD);
+    Settle();
     double bare = 0, run = 0;
     bare += BareRenames("f", "b", frames);
     run += FormsRun("b", "r######", frames, false);
-    bare += BareRenames("r", "s", frames);
-    run += FormsRun("s", "t######", frames, false);
+    run += FormsRun("r", "s######", frames, false);
+    bare += BareRenames("s", "t", frames);
     std::printf("rename %d files: bare loop %.2f us/file, run %.2f us/file, ratio %.3f\n", frames,
                 bare * 1e6 / (2 * frames), run * 1e6 / (2 * frames), run / bare);
     RemoveFiles("t", frames);
@@ -181,18 +197,33 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < mebibyte.size(); ++i)
         mebibyte[i] = char(i * 31 + i / 4096);
     MakeFiles("m", bigFiles, mebibyte);
-    double bareCopy = 0, runCopy = 0;
-    for (int round = 0; round < 2; ++round) {
-        syncfs(AT_FDCWD);
-        bareCopy += BareCopies("m", "c", bigFiles);
-        RemoveFiles("c", bigFiles);
-        syncfs(AT_FDCWD);
-        runCopy += FormsRun("m", "d######", bigFiles, true);
-        RemoveFiles("d", bigFiles);
+    // Writeback makes single copy phases vary widely on a shared machine: three
+    // rounds taking turns, compared by their medians.
+    std::vector<double> bareCopies, runCopies;
+    for (int round = 0; round < 3; ++round) {
+        for (int phase = 0; phase < 2; ++phase) {
+            Settle();
+            if ((phase + round) % 2 == 0) {
+                bareCopies.push_back(BareCopies("m", "c", bigFiles));
+                RemoveFiles("c", bigFiles);
+            } else {
+                runCopies.push_back(FormsRun("m", "d######", bigFiles, true));
+                RemoveFiles("d", bigFiles);
+            }
+        }
     }
     RemoveFiles("m", bigFiles);
-    std::printf("copy %d files of 1 MiB: bare loop %.1f us/file, run %.1f us/file, ratio %.3f\n", bigFiles,
-                bareCopy * 1e6 / (2 * bigFiles), runCopy * 1e6 / (2 * bigFiles), runCopy / bareCopy);
+    const double bareCopy = Median(bareCopies);
+    const double runCopy = Median(runCopies);
+    std::printf("copy %d files of 1 MiB: bare loop %.1f us/file, run %.1f us/file (medians of 3), ratio %.3f\n",
+                bigFiles, bareCopy * 1e6 / bigFiles, runCopy * 1e6 / bigFiles, runCopy / bareCopy);
+    std::printf("  each bare loop:");
+    for (double t : bareCopies)
+        std::printf(" %.1f", t * 1e6 / bigFiles);
+    std::printf(" us/file; each run:");
+    for (double t : runCopies)
+        std::printf(" %.1f", t * 1e6 / bigFiles);
+    std::printf(" us/file\n");
     std::printf("error boxes: %d; peak memory %ld KiB\n", boxes, PeakMemoryKiB());
     return 0;
 }
