@@ -183,13 +183,16 @@ int main(int argc, char** argv)
     // Renames: two rounds in the same folder, each side first once.
     MakeFiles("f", frames, {});
     Settle();
-    double bare = 0, run = 0;
-    bare += BareRenames("f", "b", frames);
-    run += FormsRun("b", "r######", frames, false);
-    run += FormsRun("r", "s######", frames, false);
-    bare += BareRenames("s", "t", frames);
+    const double bare1 = BareRenames("f", "b", frames);
+    const double run1 = FormsRun("b", "r######", frames, false);
+    const double run2 = FormsRun("r", "s######", frames, false);
+    const double bare2 = BareRenames("s", "t", frames);
+    const double bare = bare1 + bare2;
+    const double run = run1 + run2;
     std::printf("rename %d files: bare loop %.2f us/file, run %.2f us/file, ratio %.3f\n", frames,
                 bare * 1e6 / (2 * frames), run * 1e6 / (2 * frames), run / bare);
+    std::printf("  in turn: bare %.2f, run %.2f, run %.2f, bare %.2f us/file\n", bare1 * 1e6 / frames,
+                run1 * 1e6 / frames, run2 * 1e6 / frames, bare2 * 1e6 / frames);
     RemoveFiles("t", frames);
 
     // Copies of 1 MiB files, with the written data synced away between the phases.
