@@ -1,6 +1,45 @@
 #include "renaming/pattern.h"
 
-// TODO(pattern): placeholder until the pattern functions land.
-bool IsDigitString(const std::string&) { return false; }
-std::string ExpandPattern(const std::string& pattern, int32_t) { return pattern; }
-std::string ExtractSuffix(const std::string&) { return "."; }
+bool IsDigitString(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+std::string ExpandPattern(const std::string& pattern, int32_t n)
+{
+    // Built back to front: the last '#' takes the least significant digit.
+    // C++ division truncates toward zero, so for a negative n every remainder
+    // is between -9 and 0 and a place may receive two characters ("-1").
+    std::string reversed;
+    reversed.reserve(pattern.size());
+    for (auto it = pattern.rbegin(); it != pattern.rend(); ++it) {
+        if (*it == '#') {
+            const int32_t d = n % 10;
+            n /= 10;
+            if (d < 0) {
+                reversed.push_back(static_cast<char>('0' - d));
+                reversed.push_back('-');
+            } else {
+                reversed.push_back(static_cast<char>('0' + d));
+            }
+        } else {
+            reversed.push_back(*it);
+        }
+    }
+    return std::string(reversed.rbegin(), reversed.rend());
+}
+
+std::string ExtractSuffix(const std::string& entry)
+{
+    // '/' is the directory separator here, so it ends the suffix as '\' does:
+    // "frames.old/shot" keeps ".shot", not ".old/shot".
+    const auto stop = entry.find_last_of("./\\");
+    if (stop == std::string::npos)
+        return "." + entry;
+    return "." + entry.substr(stop + 1);
+}

@@ -1,0 +1,395 @@
+// The time-to-frame calculator, driven as a user drives it: texts typed into its
+// fields, "Посчитать" pressed, the result read from its result field.
+#include "support/fixture.h"
+
+#include "ren/ren.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+class CalculatorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { fixture.reset(); }
+
+    void results_data();
+    void results();
+    void refusalsLeaveTheResult_data();
+    void refusalsLeaveTheResult();
+    void numbersBeyond32BitsAreReported_data();
+    void numbersBeyond32BitsAreReported();
+    void aTimeTypedInOneRun();
+    void fullFieldsHandTheFocusOn_data();
+    void fullFieldsHandTheFocusOn();
+    void keyboardFocusSelectsTheText_data();
+    void keyboardFocusSelectsTheText();
+    void enterInACalculatorEditRenames_data();
+    void enterInACalculatorEditRenames();
+
+private:
+    std::unique_ptr<Fixture> fixture;
+};
+
+static const QString kUntouched = QStringLiteral("------------");
+
+void CalculatorTest::init()
+{
+    fixture = std::make_unique<Fixture>();
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+// Fills the calculator's inputs; Frmt and Edit4 keep their texts when null.
+static void Enter(const char* m, const char* s, const char* ms, const char* rate = nullptr,
+                  const char* reference = nullptr)
+{
+    Form1->mint->setText(QString::fromUtf8(m));
+    Form1->sect->setText(QString::fromUtf8(s));
+    Form1->msect->setText(QString::fromUtf8(ms));
+    if (rate)
+        Form1->Frmt->setText(QString::fromUtf8(rate));
+    if (reference)
+        Form1->Edit4->setText(QString::fromUtf8(reference));
+}
+
+static void PressCalculate()
+{
+    QTest::mouseClick(Form1->Button4, Qt::LeftButton);
+}
+
+void CalculatorTest::results_data()
+{
+    QTest::addColumn<QString>("m");
+    QTest::addColumn<QString>("s");
+    QTest::addColumn<QString>("ms");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("result");
+    auto row = [](const char* name, const char* m, const char* s, const char* ms, const char* rate,
+                  const char* reference, const char* result) {
+        QTest::newRow(name) << m << s << ms << rate << reference << result;
+    };
+    row("1:30.500 at 25", "1", "30", "500", "25", "", "2262");
+    row("reference below", "01", "30", "500", "25", "2000", "2262/+262");
+    row("reference equal", "01", "30", "500", "25", "2262", "2262/0");
+    row("reference above", "01", "30", "500", "25", "3000", "2262/-738");
+    row("reference not a number", "01", "30", "500", "25", "12a", "2262");
+    row("reference with a blank", "01", "30", "500", "25", " 2000", "2262");
+    row("reference with a sign", "01", "30", "500", "25", "+2000", "2262");
+    row("reference with leading zeros", "01", "30", "500", "25", "002000", "2262/+262");
+    row("one frame exactly", "0", "0", "40", "25", "", "1");
+    row("just short of a frame", "0", "0", "39", "25", "", "0");
+    row("milliseconds are a count", "0", "0", "5", "25", "", "0");
+    row("12.345 s at 60", "0", "12", "345", "60", "", "740");
+    row("2:05.040 at 30", "2", "5", "40", "30", "", "3751");
+    row("the last moment of the hour", "59", "59", "999", "30", "", "107999");
+    row("leading zeros", "00", "07", "007", "025", "", "175");
+    row("rate zero", "12", "34", "567", "0", "", "0");
+    row("rate zero, reference zero", "12", "34", "567", "0", "0", "0/0");
+    row("largest reference", "0", "0", "0", "25", "2147483647", "0/-2147483647");
+    // Whole products that the 64-bit significand shows one frame low at zero
+    // minutes and seconds, and a whole second that restores them.
+    row("840 ms at 75", "0", "0", "840", "75", "", "62");
+    row("530 ms at 100", "0", "0", "530", "100", "", "52");
+    row("590 ms at 100", "0", "0", "590", "100", "", "58");
+    row("525 ms at 120", "0", "0", "525", "120", "", "62");
+    row("8 ms at 125", "0", "0", "8", "125", "", "0");
+    row("16 ms at 125", "0", "0", "16", "125", "", "1");
+    row("504 ms at 125", "0", "0", "504", "125", "", "62");
+    row("512 ms at 125", "0", "0", "512", "125", "", "63");
+    row("1.530 s at 100", "0", "1", "530", "100", "", "153");
+    row("1:00.840 at 75", "1", "0", "840", "75", "", "4563");
+    // Where a double would give 28.
+    row("580 ms at 50", "0", "0", "580", "50", "", "29");
+    // The highest rates: whole seconds beyond 32 bits never wrap into a result.
+    row("last moment at 596523", "59", "59", "999", "596523", "", "2147482203");
+    row("one second at the largest rate", "0", "1", "0", "2147483647", "", "2147483647");
+    row("a millisecond at the largest rate", "0", "0", "1", "2147483647", "", "2147483");
+    row("largest frame against reference 0", "0", "1", "0", "2147483647", "0", "2147483647/+2147483647");
+}
+
+void CalculatorTest::results()
+{
+    QFETCH(QString, m);
+    QFETCH(QString, s);
+    QFETCH(QString, ms);
+    QFETCH(QString, rate);
+    QFETCH(QString, reference);
+    QFETCH(QString, result);
+    Enter(qPrintable(m), qPrintable(s), qPrintable(ms), qPrintable(rate), qPrintable(reference));
+    PressCalculate();
+    QCOMPARE(Form1->Edit3->text(), result);
+    QVERIFY(fixture->boxes.empty());
+    // The fields are only read.
+    QCOMPARE(Form1->mint->text(), m);
+    QCOMPARE(Form1->Frmt->text(), rate);
+    QCOMPARE(Form1->Edit4->text(), reference);
+}
+
+void CalculatorTest::refusalsLeaveTheResult_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    auto row = [](const char* field, const char* text) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 '%2'").arg(field, QString::fromUtf8(text))))
+            << field << QString::fromUtf8(text);
+    };
+    for (const char* field : {"mint", "sect", "msect", "Frmt"}) {
+        row(field, "");
+        row(field, "-1");
+        row(field, "+1");
+        row(field, " 1");
+        row(field, "1 ");
+        row(field, "1.");
+        row(field, "1a");
+        row(field, "я");
+    }
+    row("Frmt", "25.5");
+    row("Frmt", "$19");
+    row("mint", "60");
+    row("mint", "99");
+    row("sect", "60");
+    row("sect", "99");
+}
+
+void CalculatorTest::refusalsLeaveTheResult()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    auto* edit = Form1->findChild<TEdit*>(field);
+    QVERIFY(edit);
+
+    // First from the start, then over an earlier result.
+    for (const QString& before : {kUntouched, QStringLiteral("2262")}) {
+        if (before != kUntouched) {
+            Enter("1", "30", "500", "25", "");
+            PressCalculate();
+            QCOMPARE(Form1->Edit3->text(), before);
+            Enter("1", "30", "500", "25", "2000");
+        } else {
+            Enter("1", "30", "500", "25", "2000");
+        }
+        // A refused field must stop the calculation whatever the maximum length.
+        edit->setMaxLength(32767);
+        edit->setText(text);
+        QTest::keyClick(Form1->Button4, Qt::Key_Space);
+        QCOMPARE(Form1->Edit3->text(), before);
+    }
+    QVERIFY(fixture->boxes.empty());
+}
+
+void CalculatorTest::numbersBeyond32BitsAreReported_data()
+{
+    QTest::addColumn<QString>("m");
+    QTest::addColumn<QString>("s");
+    QTest::addColumn<QString>("ms");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("result");  // empty: as it was
+    auto row = [](const char* name, const char* m, const char* s, const char* ms, const char* rate,
+                  const char* reference, const char* rejected, const char* result) {
+        QTest::newRow(name) << m << s << ms << rate << reference
+                            << QStringLiteral("'%1' is not a valid integer value.").arg(rejected)
+                            << result;
+    };
+    row("rate just beyond", "0", "0", "0", "2147483648", "", "2147483648", "");
+    row("rate far beyond", "1", "2", "3", "000099999999999999999999", "12", "000099999999999999999999", "");
+    // A frame number beyond 32 bits, which a 32-bit whole-second part would
+    // have wrapped into a meaningless or negative frame.
+    row("frame just beyond", "59", "59", "999", "596524", "", "2147485803", "");
+    row("a millisecond past the largest frame", "0", "1", "1", "2147483647", "", "2149631130", "");
+    row("the hour at the largest rate", "59", "59", "999", "2147483647", "5", "7730938981716", "");
+    row("whole seconds past 32 bits", "1", "0", "0", "35791395", "", "2147483700", "");
+    // The frame number is shown before the reference is converted.
+    row("reference beyond", "1", "30", "500", "25", "2147483648", "2147483648", "2262/");
+    row("reference far beyond", "1", "30", "500", "25", "99999999999", "99999999999", "2262/");
+}
+
+void CalculatorTest::numbersBeyond32BitsAreReported()
+{
+    QFETCH(QString, m);
+    QFETCH(QString, s);
+    QFETCH(QString, ms);
+    QFETCH(QString, rate);
+    QFETCH(QString, reference);
+    QFETCH(QString, report);
+    QFETCH(QString, result);
+    // An earlier result, to see that it stays.
+    Enter("0", "0", "40", "25", "");
+    PressCalculate();
+    QCOMPARE(Form1->Edit3->text(), QStringLiteral("1"));
+
+    Enter(qPrintable(m), qPrintable(s), qPrintable(ms), qPrintable(rate), qPrintable(reference));
+    PressCalculate();
+    QCOMPARE(fixture->ErrorReports(), std::vector<std::string>{report.toStdString()});
+    QCOMPARE(fixture->boxes.front().caption, Application->Title());
+    QCOMPARE(Form1->Edit3->text(), result.isEmpty() ? QStringLiteral("1") : result);
+
+    // The program goes on: the next calculation works.
+    Enter("1", "30", "500", "25", "2000");
+    PressCalculate();
+    QCOMPARE(Form1->Edit3->text(), QStringLiteral("2262/+262"));
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+}
+
+void CalculatorTest::aTimeTypedInOneRun()
+{
+    // Earlier values in the fields: each is replaced as the focus reaches it.
+    Enter("59", "30", "999");
+    Form1->mint->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("01"));
+    QCOMPARE(QApplication::focusWidget(), Form1->sect);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("45"));
+    QCOMPARE(QApplication::focusWidget(), Form1->msect);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
+    QCOMPARE(QApplication::focusWidget(), Form1->msect);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0"));
+    QCOMPARE(QApplication::focusWidget(), Form1->Button4);
+    QCOMPARE(Form1->mint->text(), QStringLiteral("01"));
+    QCOMPARE(Form1->sect->text(), QStringLiteral("45"));
+    QCOMPARE(Form1->msect->text(), QStringLiteral("500"));
+    QCOMPARE(Form1->Edit3->text(), kUntouched);
+
+    int renames = 0;
+    Form1->Button2->OnClick = [&](TObject*) { ++renames; };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(Form1->Edit3->text(), QStringLiteral("2637"));  // (60 + 45) × 25 + 12.5
+    QCOMPARE(renames, 0);
+
+    // The keypad's Enter does the same.
+    Form1->Edit4->setText(QStringLiteral("2600"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(Form1->Edit3->text(), QStringLiteral("2637/+37"));
+    QCOMPARE(renames, 0);
+}
+
+void CalculatorTest::fullFieldsHandTheFocusOn_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("mint") << "mint" << "sect";
+    QTest::newRow("sect") << "sect" << "msect";
+    QTest::newRow("msect") << "msect" << "Button4";
+}
+
+void CalculatorTest::fullFieldsHandTheFocusOn()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, next);
+    auto* edit = Form1->findChild<TEdit*>(field);
+    QWidget* nextControl = Form1->findChild<QWidget*>(next);
+    const int full = edit->maxLength();
+    const QString digits = QStringLiteral("123").left(full);
+    auto focusOn = [edit] {
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->deselect();
+        edit->end(false);
+        return QApplication::focusWidget() == edit;
+    };
+
+    // Typing: only the character that fills the field moves the focus.
+    edit->clear();
+    QVERIFY(focusOn());
+    QTest::keyClicks(edit, digits.left(full - 1));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClicks(edit, digits.right(1));
+    QCOMPARE(edit->text(), digits);
+    QCOMPARE(QApplication::focusWidget(), nextControl);
+
+    // Deleting never moves it.
+    QVERIFY(focusOn());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), digits.left(full - 1));
+    QCOMPARE(QApplication::focusWidget(), edit);
+
+    // Characters of any kind count, each as one whatever its bytes.
+    edit->clear();
+    QVERIFY(focusOn());
+    const QString letters = QStringLiteral("я я").left(full);
+    for (QChar c : letters) {
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(c.toUpper().unicode()), QString(c), {});
+    }
+    QCOMPARE(edit->text(), letters);
+    QCOMPARE(QApplication::focusWidget(), nextControl);
+
+    // Pasting a whole value, into an empty field and over a full one whose text
+    // is selected: the field changes while full, so the focus moves again.
+    QApplication::clipboard()->setText(QStringLiteral("987").left(full));
+    for (bool startFull : {false, true}) {
+        QVERIFY(focusOn());
+        if (startFull)
+            edit->selectAll();
+        else
+            edit->clear();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("987").left(full));
+        QCOMPARE(QApplication::focusWidget(), nextControl);
+    }
+
+    // Pasting part of a value does not.
+    QApplication::clipboard()->setText(QStringLiteral("4"));
+    edit->clear();
+    QVERIFY(focusOn());
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), edit);
+}
+
+void CalculatorTest::keyboardFocusSelectsTheText_data()
+{
+    QTest::addColumn<QString>("field");
+    for (const char* field : {"mint", "sect", "msect", "Frmt", "Edit4"})
+        QTest::newRow(field) << field;
+}
+
+void CalculatorTest::keyboardFocusSelectsTheText()
+{
+    QFETCH(QString, field);
+    auto* edit = Form1->findChild<TEdit*>(field);
+    edit->setText(QStringLiteral("12"));
+
+    // A click places the cursor where it lands.
+    Form1->Button4->setFocus();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 3, edit->height() / 2));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QVERIFY(!edit->hasSelectedText());
+
+    // Tab into it selects the whole text, so typing replaces it.
+    Form1->Button4->setFocus();
+    QTest::keyClick(Form1->Button4, Qt::Key_Tab);
+    QWidget* previous = Form1->Button4;
+    while (QApplication::focusWidget() != edit) {
+        QVERIFY2(QApplication::focusWidget() != previous, "Tab does not reach the field");
+        previous = QApplication::focusWidget();
+        QTest::keyClick(previous, Qt::Key_Tab);
+    }
+    QCOMPARE(edit->selectedText(), QStringLiteral("12"));
+    QTest::keyClick(edit, Qt::Key_7);
+    QCOMPARE(edit->text(), QStringLiteral("7"));
+}
+
+void CalculatorTest::enterInACalculatorEditRenames_data()
+{
+    QTest::addColumn<QString>("field");
+    for (const char* field : {"mint", "sect", "msect", "Frmt", "Edit4", "Edit3"})
+        QTest::newRow(field) << field;
+}
+
+void CalculatorTest::enterInACalculatorEditRenames()
+{
+    QFETCH(QString, field);
+    int renames = 0;
+    Form1->Button2->OnClick = [&](TObject*) { ++renames; };
+    Enter("1", "30", "500", "25", "");
+    auto* edit = Form1->findChild<QWidget*>(field);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(renames, 1);
+    QCOMPARE(Form1->Edit3->text(), kUntouched);
+}
+
+QTEST_MAIN(CalculatorTest)
+#include "tst_calculator.moc"
