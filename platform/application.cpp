@@ -4,12 +4,77 @@
 #include "platform/form.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSessionManager>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication()
+namespace {
+
+// A display shows about sixty frames a second; repainting more often while a
+// handler loops only slows the loop.
+constexpr qint64 kFrameNs = 16'000'000;
+// Looking for input costs a system call and more; half a millisecond between
+// looks is far below what a user can notice.
+constexpr qint64 kInputGapNs = 500'000;
+
+}  // namespace
+
+// Holds back repaint requests that come faster than a frame while a handler
+// serves the queue, and hands them back when their frame is due.
+class TApplication::Pacing : public QObject {
+public:
+    Pacing()
+    {
+        clock.start();
+        flushTimer.setSingleShot(true);
+        flushTimer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&flushTimer, &QTimer::timeout, this, [this] { ReleaseRepaints(); });
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        const qint64 now = clock.nsecsElapsed();
+        if (serving == 0 || now - lastRepaint >= kFrameNs) {
+            lastRepaint = now;
+            return false;
+        }
+        // The window keeps its pending region and asks no more until it has
+        // repainted, so the request must be handed back later.
+        if (std::find(heldBack.begin(), heldBack.end(), receiver) == heldBack.end())
+            heldBack.emplace_back(receiver);
+        if (!flushTimer.isActive())
+            flushTimer.start(int((kFrameNs - (now - lastRepaint)) / 1'000'000) + 1);
+        return true;
+    }
+
+    void ReleaseRepaints()
+    {
+        std::vector<QPointer<QObject>> receivers;
+        receivers.swap(heldBack);
+        for (const QPointer<QObject>& receiver : receivers)
+            if (receiver)
+                QCoreApplication::postEvent(receiver, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+
+    QElapsedTimer clock;
+    qint64 lastInputLook = std::numeric_limits<qint64>::min() / 2;
+    qint64 lastRepaint = std::numeric_limits<qint64>::min() / 2;
+    int serving = 0;
+    std::vector<QPointer<QObject>> heldBack;
+    QTimer flushTimer;
+};
+
+TApplication::TApplication() : pacing_(std::make_unique<Pacing>())
 {
     Application = this;
     // Windows that close are hidden; only the main form's close or Terminate ends the program.
@@ -63,7 +128,18 @@ void TApplication::Run()
 
 void TApplication::ProcessMessages()
 {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    Pacing& p = *pacing_;
+    ++p.serving;
+    struct Leave {
+        int& serving;
+        ~Leave() { --serving; }
+    } leave{p.serving};
+    if (p.clock.nsecsElapsed() - p.lastInputLook >= kInputGapNs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        p.lastInputLook = p.clock.nsecsElapsed();
+    } else {
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 void TApplication::Terminate()

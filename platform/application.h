@@ -3,6 +3,7 @@
 // queue from inside a handler, shows modal boxes and the default error report,
 // and is the one dispatch point through which every event handler runs.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,13 @@ public:
 
     // Shows the main form, then dispatches events until Terminate.
     void Run();
-    // Handles every pending event, then returns.
+    // Handles every pending event, then returns. Handlers call it once per step
+    // of a long loop, so it is paced to cost little more than nothing: posted
+    // events are handled every call; input and the other window-system events,
+    // timers and sockets whenever half a millisecond has passed since they were
+    // last looked at; and windows repaint no more often than a display refreshes
+    // (the repaint that is held back follows when its time comes, also once the
+    // handler has returned).
     void ProcessMessages();
     // Ends the message loop once control is back in it.
     void Terminate();
@@ -73,6 +80,9 @@ public:
 
 private:
     void AdoptForm(TForm* form);
+
+    class Pacing;
+    std::unique_ptr<Pacing> pacing_;
 
     std::vector<TForm*> forms_;
     TForm* mainForm_ = nullptr;

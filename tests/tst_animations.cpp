@@ -150,12 +150,19 @@ void AnimationsTest::pressDuringASlideRunsAWholeSlideInside()
     QFETCH(bool, startOpen);
     if (startOpen)
         Form1->Button1->click();
-    // The second press arrives while the first slide serves the queue.
+    // The second press arrives while the first slide serves the queue, at its
+    // first step: the first serve belongs to the press's UnlockInputs.
     int nestedAt = -1;
-    QTimer::singleShot(0, Form1, [&] {
+    int serves = 0;
+    std::function<void()> press = [&] {
+        if (++serves < 2) {
+            QMetaObject::invokeMethod(Form1, press, Qt::QueuedConnection);
+            return;
+        }
         nestedAt = Form2->Height();
         Form1->Button1->click();
-    });
+    };
+    QMetaObject::invokeMethod(Form1, press, Qt::QueuedConnection);
     Form1->Button1->click();
     QVERIFY(nestedAt > 0);
     QCOMPARE(PickerShown, !startOpen);

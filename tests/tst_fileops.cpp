@@ -1,0 +1,428 @@
+// Renaming and copying by name: nothing is ever replaced that should not be,
+// no half-written file or temporary is ever left, and names keep their bytes.
+#include "platform/fileops.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void WriteFile(const std::string& name, const std::string& data)
+{
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY2(fd >= 0, name.c_str());
+    QCOMPARE(write(fd, data.data(), data.size()), ssize_t(data.size()));
+    close(fd);
+}
+
+// The file's bytes, or "<missing>".
+std::string ReadFile(const std::string& name)
+{
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    std::string data;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        data.append(buffer, size_t(n));
+    close(fd);
+    return data;
+}
+
+// The names in a folder, as the exact bytes the file system holds.
+std::vector<std::string> Listing(const std::string& folder = ".")
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+using Names = std::vector<std::string>;
+
+// QTemporaryDir cannot remove names that are not valid UTF-8.
+void RemoveContents(const std::string& folder)
+{
+    nftw(
+        folder.c_str(),
+        [](const char* path, const struct stat*, int, FTW* ftw) {
+            if (ftw->level > 0)
+                remove(path);
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS);
+}
+
+}  // namespace
+
+class FileOpsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void renameNeverReplaces_data();
+    void renameNeverReplaces();
+    void renameKeepsTheNameBytes_data();
+    void renameKeepsTheNameBytes();
+    void renamePlacesTheFileInAnotherFolder();
+    void renameAcrossFileSystems();
+    void copyOntoAnExistingFile_data();
+    void copyOntoAnExistingFile();
+    void copyKeepsModeAndTimes();
+    void copyOntoItselfFails_data();
+    void copyOntoItselfFails();
+    void copyFailingPartWayLeavesTheOldTarget_data();
+    void copyFailingPartWayLeavesTheOldTarget();
+    void refusals_data();
+    void refusals();
+    void refusedFolderForAnUnprivilegedUser();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::string oldCwd;
+};
+
+void FileOpsTest::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    char cwd[4096];
+    QVERIFY(getcwd(cwd, sizeof cwd));
+    oldCwd = cwd;
+    QCOMPARE(chdir(QFile::encodeName(dir->path()).constData()), 0);
+}
+
+void FileOpsTest::cleanup()
+{
+    QCOMPARE(chdir(oldCwd.c_str()), 0);
+    RemoveContents(QFile::encodeName(dir->path()).toStdString());
+    dir.reset();
+}
+
+void FileOpsTest::renameNeverReplaces_data()
+{
+    QTest::addColumn<bool>("hardLink");
+    QTest::newRow("another file") << false;
+    // Two links of one file are still two entries: a plain rename would report
+    // success and change nothing.
+    QTest::newRow("a hard link of the same file") << true;
+}
+
+void FileOpsTest::renameNeverReplaces()
+{
+    QFETCH(bool, hardLink);
+    WriteFile("frame1", "first");
+    if (hardLink)
+        QCOMPARE(link("frame1", "frame2"), 0);
+    else
+        WriteFile("frame2", "second");
+
+    errno = 0;
+    QVERIFY(!MoveFileA("frame1", "frame2"));
+    QCOMPARE(errno, EEXIST);
+    QCOMPARE(Listing(), (Names{"frame1", "frame2"}));
+    QCOMPARE(ReadFile("frame1"), std::string("first"));
+    QCOMPARE(ReadFile("frame2"), std::string(hardLink ? "first" : "second"));
+
+    // A name that is already the file's own changes nothing and is no failure.
+    QVERIFY(MoveFileA("frame1", "./frame1"));
+    QCOMPARE(Listing(), (Names{"frame1", "frame2"}));
+    QCOMPARE(ReadFile("frame1"), std::string("first"));
+}
+
+void FileOpsTest::renameKeepsTheNameBytes_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::newRow("spaces") << QByteArray("my frame 01.png") << QByteArray("shot 0001 .png");
+    QTest::newRow("quotes") << QByteArray("it's \"one\".bmp") << QByteArray("'0002\".bmp");
+    QTest::newRow("leading dash") << QByteArray("-rf") << QByteArray("--0003");
+    QTest::newRow("newline") << QByteArray("a\nb") << QByteArray("0004\n");
+    QTest::newRow("invalid UTF-8") << QByteArray("\xff\xfe\x80.tga") << QByteArray("\xc3\x28" "0005");
+    QTest::newRow("Windows-1251 bytes") << QByteArray("\xea\xe0\xe4\xf0") << QByteArray("\xea\xe0\xe4\xf0" "0006");
+}
+
+void FileOpsTest::renameKeepsTheNameBytes()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    WriteFile(from.toStdString(), "data");
+    QVERIFY(MoveFileA(from.toStdString(), to.toStdString()));
+    QCOMPARE(Listing(), (Names{to.toStdString()}));
+    QCOMPARE(ReadFile(to.toStdString()), std::string("data"));
+
+    QVERIFY(CopyFileA(to.toStdString(), from.toStdString(), true));
+    Names both{from.toStdString(), to.toStdString()};
+    std::sort(both.begin(), both.end());
+    QCOMPARE(Listing(), both);
+    QCOMPARE(ReadFile(from.toStdString()), std::string("data"));
+}
+
+void FileOpsTest::renamePlacesTheFileInAnotherFolder()
+{
+    QCOMPARE(mkdir("sub", 0755), 0);
+    WriteFile("a", "A");
+    WriteFile("b", "B");
+    QVERIFY(MoveFileA("a", "sub/x0001"));
+    const std::string absolute = QFile::encodeName(dir->path()).toStdString() + "/sub/x0002";
+    QVERIFY(MoveFileA("b", absolute));
+    QCOMPARE(Listing(), (Names{"sub"}));
+    QCOMPARE(Listing("sub"), (Names{"x0001", "x0002"}));
+    QCOMPARE(ReadFile("sub/x0002"), std::string("B"));
+}
+
+void FileOpsTest::renameAcrossFileSystems()
+{
+    struct stat here, there;
+    QVERIFY(stat(".", &here) == 0);
+    if (stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev || access("/dev/shm", W_OK) != 0)
+        QSKIP("no second file system to move to");
+    QTemporaryDir other(QStringLiteral("/dev/shm/fileops-XXXXXX"));
+    QVERIFY(other.isValid());
+    const std::string target = QFile::encodeName(other.path()).toStdString() + "/moved";
+
+    WriteFile("frame", "across");
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    QCOMPARE(utimensat(AT_FDCWD, "frame", old, 0), 0);
+    WriteFile(target, "taken");
+    QVERIFY(!MoveFileA("frame", target));
+    QCOMPARE(errno, EEXIST);
+    QCOMPARE(ReadFile(target), std::string("taken"));
+    QCOMPARE(ReadFile("frame"), std::string("across"));
+
+    QCOMPARE(unlink(target.c_str()), 0);
+    QVERIFY(MoveFileA("frame", target));
+    QCOMPARE(Listing(), Names{});
+    QCOMPARE(ReadFile(target), std::string("across"));
+    struct stat st;
+    QVERIFY(stat(target.c_str(), &st) == 0);
+    QCOMPARE(st.st_mtim.tv_sec, time_t(1000000000));
+    QCOMPARE(Listing(QFile::encodeName(other.path()).toStdString()), (Names{"moved"}));
+}
+
+void FileOpsTest::copyOntoAnExistingFile_data()
+{
+    QTest::addColumn<bool>("failIfExists");
+    QTest::newRow("fail if exists") << true;
+    QTest::newRow("may replace") << false;
+}
+
+void FileOpsTest::copyOntoAnExistingFile()
+{
+    QFETCH(bool, failIfExists);
+    WriteFile("source", "new contents");
+    WriteFile("target", "old");
+    errno = 0;
+    QCOMPARE(CopyFileA("source", "target", failIfExists), !failIfExists);
+    if (failIfExists)
+        QCOMPARE(errno, EEXIST);
+    QCOMPARE(ReadFile("target"), std::string(failIfExists ? "old" : "new contents"));
+    QCOMPARE(ReadFile("source"), std::string("new contents"));
+    QCOMPARE(Listing(), (Names{"source", "target"}));
+
+    // A new name is made either way.
+    QVERIFY(CopyFileA("source", "fresh", failIfExists));
+    QCOMPARE(ReadFile("fresh"), std::string("new contents"));
+    QCOMPARE(Listing(), (Names{"fresh", "source", "target"}));
+}
+
+void FileOpsTest::copyKeepsModeAndTimes()
+{
+    std::string big(3 << 20, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + i / 4096);
+    WriteFile("source", big);
+    QCOMPARE(chmod("source", 0640), 0);
+    struct timespec old[2] = {{1200000000, 5000}, {1300000000, 123456789}};
+    QCOMPARE(utimensat(AT_FDCWD, "source", old, 0), 0);
+    WriteFile("replaced", "x");
+    QVERIFY(CopyFileA("source", "copy", true));
+    QVERIFY(CopyFileA("source", "replaced", false));
+    for (const char* name : {"copy", "replaced"}) {
+        QVERIFY(ReadFile(name) == big);
+        struct stat st;
+        QVERIFY(stat(name, &st) == 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(st.st_mtim.tv_sec, time_t(1300000000));
+        QCOMPARE(st.st_mtim.tv_nsec, long(123456789));
+    }
+}
+
+void FileOpsTest::copyOntoItselfFails_data()
+{
+    QTest::addColumn<QByteArray>("otherName");  // empty: the same name
+    QTest::addColumn<bool>("failIfExists");
+    QTest::newRow("same name, may replace") << QByteArray() << false;
+    QTest::newRow("same name, fail if exists") << QByteArray() << true;
+    QTest::newRow("through a symbolic link") << QByteArray("link") << false;
+    QTest::newRow("through a hard link") << QByteArray("hard") << false;
+    QTest::newRow("spelled another way") << QByteArray("./frame") << false;
+}
+
+void FileOpsTest::copyOntoItselfFails()
+{
+    QFETCH(QByteArray, otherName);
+    QFETCH(bool, failIfExists);
+    WriteFile("frame", "pixels");
+    QCOMPARE(symlink("frame", "link"), 0);
+    QCOMPARE(link("frame", "hard"), 0);
+    const std::string target = otherName.isEmpty() ? "frame" : otherName.toStdString();
+    QVERIFY(!CopyFileA("frame", target, failIfExists));
+    QCOMPARE(ReadFile("frame"), std::string("pixels"));
+    QCOMPARE(Listing(), (Names{"frame", "hard", "link"}));
+    struct stat st;
+    QVERIFY(lstat("link", &st) == 0 && S_ISLNK(st.st_mode));
+}
+
+void FileOpsTest::copyFailingPartWayLeavesTheOldTarget_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("failIfExists");
+    QTest::newRow("replacing an old file") << true << false;
+    QTest::newRow("to a new name, may replace") << false << false;
+    QTest::newRow("to a new name, fail if exists") << false << true;
+}
+
+void FileOpsTest::copyFailingPartWayLeavesTheOldTarget()
+{
+    QFETCH(bool, targetExists);
+    QFETCH(bool, failIfExists);
+    WriteFile("source", std::string(1 << 20, 'n'));
+    if (targetExists)
+        WriteFile("target", "old target");
+    const Names before = Listing();
+
+    // A disk that fills up after 64 KiB.
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 << 10;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    errno = 0;
+    const bool copied = CopyFileA("source", "target", failIfExists);
+    const int error = errno;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!copied);
+    QCOMPARE(error, EFBIG);
+    QCOMPARE(ReadFile("target"), std::string(targetExists ? "old target" : "<missing>"));
+    QCOMPARE(Listing(), before);
+}
+
+void FileOpsTest::refusals_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<int>("error");
+    const QByteArray tooLong(300, 'x');
+    for (bool copy : {false, true}) {
+        const char* op = copy ? "copy" : "rename";
+        QTest::addRow("%s: missing source", op) << copy << QByteArray("absent") << QByteArray("new") << ENOENT;
+        QTest::addRow("%s: a file where a folder should be", op)
+            << copy << QByteArray("frame") << QByteArray("plain/new") << ENOTDIR;
+        QTest::addRow("%s: a missing folder", op) << copy << QByteArray("frame") << QByteArray("nowhere/new") << ENOENT;
+        QTest::addRow("%s: a name too long", op) << copy << QByteArray("frame") << tooLong << ENAMETOOLONG;
+        QTest::addRow("%s: onto a folder", op) << copy << QByteArray("frame") << QByteArray("folder") << EEXIST;
+        QTest::addRow("%s: to an empty name", op) << copy << QByteArray("frame") << QByteArray("") << ENOENT;
+    }
+    QTest::newRow("copy: a folder as the source") << true << QByteArray("folder") << QByteArray("new") << EISDIR;
+}
+
+void FileOpsTest::refusals()
+{
+    QFETCH(bool, copy);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(int, error);
+    WriteFile("frame", "keep");
+    WriteFile("plain", "a file");
+    QCOMPARE(mkdir("folder", 0755), 0);
+    const Names before = Listing();
+
+    errno = 0;
+    const bool done = copy ? CopyFileA(from.toStdString(), to.toStdString(), true)
+                           : MoveFileA(from.toStdString(), to.toStdString());
+    QVERIFY(!done);
+    QCOMPARE(errno, error);
+    QCOMPARE(Listing(), before);
+    QCOMPARE(Listing("folder"), Names{});
+    QCOMPARE(ReadFile("frame"), std::string("keep"));
+    QCOMPARE(ReadFile("plain"), std::string("a file"));
+    if (copy) {
+        // Replacing leaves nothing behind either.
+        errno = 0;
+        QVERIFY(!CopyFileA(from.toStdString(), to.toStdString(), false));
+        QVERIFY(errno != 0);
+        QCOMPARE(Listing(), before);
+    }
+}
+
+// File modes do not stop root: a child process gives up root, then meets a
+// folder it may not write to.
+void FileOpsTest::refusedFolderForAnUnprivilegedUser()
+{
+    QCOMPARE(chmod(".", 0755), 0);
+    QCOMPARE(mkdir("open", 0777), 0);
+    QCOMPARE(chmod("open", 0777), 0);
+    QCOMPARE(mkdir("shut", 0555), 0);
+    WriteFile("open/frame", "keep");
+    QCOMPARE(chmod("open/frame", 0666), 0);
+    WriteFile("shut/frame", "shut");
+    QCOMPARE(chmod("shut", 0555), 0);
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        int refusedAsExpected = 0;
+        // Each refusal must come back as a failure with "permission denied".
+        auto check = [&](bool done, int bit) {
+            if (!done && errno == EACCES)
+                refusedAsExpected |= bit;
+        };
+        check(MoveFileA("open/frame", "shut/new"), 1);
+        check(CopyFileA("open/frame", "shut/new", true), 2);
+        check(CopyFileA("open/frame", "shut/new", false), 4);
+        check(CopyFileA("open/frame", "shut/frame", false), 8);
+        check(MoveFileA("shut/frame", "open/new"), 16);
+        _exit(refusedAsExpected);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 31);
+    QCOMPARE(Listing("open"), (Names{"frame"}));
+    QCOMPARE(Listing("shut"), (Names{"frame"}));
+    QCOMPARE(ReadFile("shut/frame"), std::string("shut"));
+    QCOMPARE(ReadFile("open/frame"), std::string("keep"));
+}
+
+QTEST_GUILESS_MAIN(FileOpsTest)
+#include "tst_fileops.moc"

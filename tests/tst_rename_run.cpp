@@ -1,0 +1,700 @@
+// "Переименовать": the run over the job list, driven through the windows, seen
+// in the files, the entries, the boxes and the controls' states.
+#include "support/fixture.h"
+
+#include "Unit2/Unit2.h"
+#include "ren/ren.h"
+#include "renaming/rename_run.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+void WriteFile(const std::string& name, const std::string& data)
+{
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY2(fd >= 0, name.c_str());
+    QCOMPARE(write(fd, data.data(), data.size()), ssize_t(data.size()));
+    close(fd);
+}
+
+std::string ReadFile(const std::string& name)
+{
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "<missing>";
+    std::string data;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        data.append(buffer, size_t(n));
+    close(fd);
+    return data;
+}
+
+Names Listing(const std::string& folder = ".")
+{
+    Names names;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return names;
+    while (dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != ".." && name != "config")
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Names Sorted(Names names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Files named by the entries, each holding its own name, all in the job list.
+void MakeJobList(const Names& entries)
+{
+    for (const std::string& entry : entries) {
+        WriteFile(entry, entry);
+        Form1->List1->Add(entry);
+    }
+}
+
+Names Entries()
+{
+    return Form1->List1->Items();
+}
+
+void Type(TEdit* edit, const char* text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (QChar c : QString::fromUtf8(text))
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void Run()
+{
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+}
+
+// The controls a run locks, with the state each has when unlocked.
+std::vector<QWidget*> LockedControls()
+{
+    return {Form1->Button1, Form1->Button2, Form1->BitBtn1, Form2->File1, Form2->dir1, Form2->BitBtn1,
+            Form2->drive1,  Form1->c1,      Form1->c2,      Form1->c3,    Form1->c5,   Form1->c6};
+}
+
+// Those that stay usable throughout.
+std::vector<QWidget*> FreeControls()
+{
+    return {Form1->Edit1, Form1->Edit2, Form1->List1, Form1->Button3, Form2->CheckBox1, Form1->Button4,
+            Form1->mint};
+}
+
+bool AllEnabled(const std::vector<QWidget*>& controls, bool enabled)
+{
+    return std::all_of(controls.begin(), controls.end(), [&](QWidget* w) { return w->isEnabled() == enabled; });
+}
+
+// Runs a step at every serve of the queue, as a user's input would arrive.
+class QueueProbe {
+public:
+    explicit QueueProbe(std::function<void()> step) : step_(std::move(step)) { Post(); }
+    ~QueueProbe() { *alive_ = false; }
+
+private:
+    void Post()
+    {
+        QMetaObject::invokeMethod(
+            qApp,
+            [this, alive = alive_] {
+                if (!*alive)
+                    return;
+                step_();
+                Post();
+            },
+            Qt::QueuedConnection);
+    }
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::function<void()> step_;
+};
+
+// How many entries differ from their texts before the run.
+int ChangedEntries(const Names& before)
+{
+    int changed = 0;
+    for (int i = 0; i < Form1->List1->Count(); ++i)
+        changed += Form1->List1->Item(i) != before[size_t(i)];
+    return changed;
+}
+
+void RemoveContents(const std::string& folder)
+{
+    nftw(
+        folder.c_str(),
+        [](const char* path, const struct stat*, int, FTW* ftw) {
+            if (ftw->level > 0)
+                remove(path);
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS);
+}
+
+}  // namespace
+
+class RenameRunTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void refusedStart_data();
+    void refusedStart();
+    void order_data();
+    void order();
+    void movingFramesUpInPlace_data();
+    void movingFramesUpInPlace();
+    void ontoAnExistingFile_data();
+    void ontoAnExistingFile();
+    void cancelAtTheThirdOfFive();
+    void okThenCompletion_data();
+    void okThenCompletion();
+    void failures_data();
+    void failures();
+    void namesAndFolders_data();
+    void namesAndFolders();
+    void controlsAndGaugeDuringARun();
+    void firstNumbers_data();
+    void firstNumbers();
+    void firstNumberThatDoesNotConvert();
+    void editsChangedDuringARun_data();
+    void editsChangedDuringARun();
+    void exitDuringARun();
+    void gaugeRepaintsOnceAFrame();
+
+private:
+    std::unique_ptr<Fixture> fixture;
+};
+
+void RenameRunTest::init()
+{
+    fixture = std::make_unique<Fixture>();
+    QCOMPARE(chdir(fixture->DirBytes().c_str()), 0);
+    Form1->Edit1->SetText("x#");
+    Form1->Edit2->SetText("1");
+}
+
+void RenameRunTest::cleanup()
+{
+    RemoveContents(fixture->DirBytes());
+    fixture.reset();
+}
+
+void RenameRunTest::refusedStart_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("empty job list") << 0 << "x#" << "1";
+    QTest::newRow("pattern without #") << 2 << "x" << "1";
+    QTest::newRow("empty first number") << 2 << "x#" << "";
+    QTest::newRow("signed first number") << 2 << "x#" << "+1";
+    QTest::newRow("blank before the number") << 2 << "x#" << " 1";
+    QTest::newRow("letter in the number") << 2 << "x#" << "1a";
+    QTest::newRow("hexadecimal number") << 2 << "x#" << "$1";
+}
+
+void RenameRunTest::refusedStart()
+{
+    QFETCH(int, entries);
+    QFETCH(QString, pattern);
+    QFETCH(QString, first);
+    const Names names = Names{"a", "b"};
+    MakeJobList(Names(names.begin(), names.begin() + entries));
+    Type(Form1->Edit1, pattern.toUtf8());
+    Type(Form1->Edit2, first.toUtf8());
+    Form1->Gauge1->SetProgress(40);
+    Form1->Button1->setEnabled(false);
+
+    Run();
+    QVERIFY(fixture->boxes.empty());
+    QCOMPARE(Listing(), Names(names.begin(), names.begin() + entries));
+    QCOMPARE(Entries(), Names(names.begin(), names.begin() + entries));
+    QCOMPARE(Form1->Gauge1->Progress(), 40);
+    QVERIFY(!Form1->Button1->isEnabled());
+}
+
+void RenameRunTest::order_data()
+{
+    QTest::addColumn<bool>("reverseNumbers");  // c1
+    QTest::addColumn<bool>("fromLast");        // c6
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("numbers");  // of A, B, C
+    QTest::newRow("neither") << false << false << "ABC" << "123";
+    QTest::newRow("reverse numbers") << true << false << "ABC" << "321";
+    QTest::newRow("from the last entry") << false << true << "CBA" << "123";
+    QTest::newRow("both") << true << true << "CBA" << "321";
+}
+
+void RenameRunTest::order()
+{
+    QFETCH(bool, reverseNumbers);
+    QFETCH(bool, fromLast);
+    QFETCH(QString, order);
+    QFETCH(QString, numbers);
+    MakeJobList({"A", "B", "C"});
+    Form1->c1->SetChecked(reverseNumbers);
+    Form1->c6->SetChecked(fromLast);
+    Type(Form1->Edit1, "f#");
+
+    QString seen;
+    Names previous = Entries();
+    QueueProbe probe([&] {
+        const Names now = Entries();
+        for (size_t i = 0; i < now.size() && i < previous.size(); ++i)
+            if (now[i] != previous[i])
+                seen += QChar('A' + int(i));
+        previous = now;
+    });
+    Run();
+
+    QCOMPARE(seen, order);
+    const Names expected = {"f" + numbers.toStdString().substr(0, 1), "f" + numbers.toStdString().substr(1, 1),
+                            "f" + numbers.toStdString().substr(2, 1)};
+    QCOMPARE(Entries(), expected);
+    QCOMPARE(ReadFile(expected[0]), std::string("A"));
+    QCOMPARE(ReadFile(expected[1]), std::string("B"));
+    QCOMPARE(ReadFile(expected[2]), std::string("C"));
+    QCOMPARE(Listing(), Sorted(expected));
+    QVERIFY(fixture->boxes.empty());
+}
+
+void RenameRunTest::movingFramesUpInPlace_data()
+{
+    QTest::addColumn<bool>("fromLast");
+    QTest::newRow("from the last entry") << true;
+    QTest::newRow("from the first entry") << false;
+}
+
+// Frames s1..s5 become s3..s7: each target is free when its turn comes only
+// when the run starts from the top.
+void RenameRunTest::movingFramesUpInPlace()
+{
+    QFETCH(bool, fromLast);
+    MakeJobList({"s1", "s2", "s3", "s4", "s5"});
+    Form1->c6->SetChecked(fromLast);
+    Type(Form1->Edit1, "s#");
+    Type(Form1->Edit2, "3");
+    fixture->answer = IDOK;
+    Run();
+
+    if (fromLast) {
+        QVERIFY(fixture->boxes.empty());
+        QCOMPARE(Entries(), (Names{"s3", "s4", "s5", "s6", "s7"}));
+        QCOMPARE(Listing(), (Names{"s3", "s4", "s5", "s6", "s7"}));
+        for (int k = 1; k <= 5; ++k)
+            QCOMPARE(ReadFile("s" + std::to_string(k + 2)), "s" + std::to_string(k));
+    } else {
+        // s1, s2 and s3 meet names still taken; s4 and s5 move.
+        QCOMPARE(fixture->boxes.size(), size_t(3));
+        QCOMPARE(Entries(), (Names{"s1", "s2", "s3", "s6", "s7"}));
+        QCOMPARE(ReadFile("s6"), std::string("s4"));
+        QCOMPARE(ReadFile("s3"), std::string("s3"));
+    }
+}
+
+void RenameRunTest::ontoAnExistingFile_data()
+{
+    QTest::addColumn<bool>("copy");  // c3
+    QTest::addColumn<bool>("keep");  // c4: fail if exists
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("rename") << false << false << true;
+    QTest::newRow("rename, c4 ticked") << false << true << true;
+    QTest::newRow("copy, c4 ticked") << true << true << true;
+    QTest::newRow("copy, c4 clear") << true << false << false;
+}
+
+void RenameRunTest::ontoAnExistingFile()
+{
+    QFETCH(bool, copy);
+    QFETCH(bool, keep);
+    QFETCH(bool, fails);
+    MakeJobList({"frame"});
+    WriteFile("x1", "old x1");
+    Form1->c3->SetChecked(copy);
+    Form1->c4->SetChecked(keep);
+    fixture->answer = IDOK;
+    Run();
+
+    if (fails) {
+        QCOMPARE(fixture->boxes.size(), size_t(1));
+        QCOMPARE(fixture->boxes[0].kind, BoxRequest::Question);
+        QCOMPARE(fixture->boxes[0].caption, std::string("ErRoR"));
+        QCOMPARE(QString::fromStdString(fixture->boxes[0].text),
+                 copy ? QStringLiteral("Не могу скопировать файл frame! ::]")
+                      : QStringLiteral("Не могу переименовать файл frame! ::]"));
+        QCOMPARE(Entries(), Names{"frame"});
+        QCOMPARE(ReadFile("x1"), std::string("old x1"));
+    } else {
+        QVERIFY(fixture->boxes.empty());
+        QCOMPARE(Entries(), Names{"x1"});
+        QCOMPARE(ReadFile("x1"), std::string("frame"));
+    }
+    QCOMPARE(ReadFile("frame"), std::string(copy || fails ? "frame" : "<missing>"));
+    QCOMPARE(Listing(), (Names{"frame", "x1"}));
+}
+
+// The third target is taken; Cancel ends the run there.
+void RenameRunTest::cancelAtTheThirdOfFive()
+{
+    MakeJobList({"f1", "f2", "f3", "f4", "f5"});
+    WriteFile("x3", "taken");
+    Form2->CheckBox1->SetChecked(true);
+    fixture->answer = IDCANCEL;
+    Run();
+
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(fixture->boxes[0].text), QStringLiteral("Не могу переименовать файл f3! ::]"));
+    QCOMPARE(Entries(), (Names{"x1", "x2", "f3", "f4", "f5"}));
+    QCOMPARE(Listing(), (Names{"f3", "f4", "f5", "x1", "x2", "x3"}));
+    QCOMPARE(ReadFile("x3"), std::string("taken"));
+    QVERIFY(AllEnabled(LockedControls(), true));
+    QCOMPARE(Form1->Gauge1->Progress(), 0);
+}
+
+void RenameRunTest::okThenCompletion_data()
+{
+    QTest::addColumn<bool>("clearList");  // the picker's "Чистить список"
+    QTest::newRow("list kept") << false;
+    QTest::newRow("list emptied") << true;
+}
+
+void RenameRunTest::okThenCompletion()
+{
+    QFETCH(bool, clearList);
+    MakeJobList({"f1", "f2", "f3", "f4", "f5"});
+    WriteFile("x3", "taken");
+    Form2->CheckBox1->SetChecked(clearList);
+    fixture->answer = IDOK;
+    Run();
+
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(Entries(), clearList ? Names{} : (Names{"x1", "x2", "f3", "x4", "x5"}));
+    QCOMPARE(Listing(), (Names{"f3", "x1", "x2", "x3", "x4", "x5"}));
+    QCOMPARE(ReadFile("x5"), std::string("f5"));
+    QVERIFY(AllEnabled(LockedControls(), true));
+    QCOMPARE(Form1->Gauge1->Progress(), 0);
+}
+
+void RenameRunTest::failures_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<QString>("pattern");
+    const QString tooLong = QString(300, 'n') + "#";
+    for (bool copy : {false, true}) {
+        const char* op = copy ? "copy" : "rename";
+        QTest::addRow("%s: missing file", op) << copy << "x#";
+        QTest::addRow("%s: a file where a folder should be", op) << copy << "plain/x#";
+        QTest::addRow("%s: a name too long", op) << copy << tooLong;
+    }
+}
+
+void RenameRunTest::failures()
+{
+    QFETCH(bool, copy);
+    QFETCH(QString, pattern);
+    MakeJobList({"frame"});
+    WriteFile("plain", "a file");
+    if (QByteArray(QTest::currentDataTag()).endsWith("missing file"))
+        QCOMPARE(unlink("frame"), 0);
+    const Names before = Listing();
+    Form1->c3->SetChecked(copy);
+    Form1->c4->SetChecked(true);
+    Type(Form1->Edit1, pattern.toUtf8());
+    fixture->answer = IDOK;
+    Run();
+
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(fixture->boxes[0].caption, std::string("ErRoR"));
+    QCOMPARE(Entries(), Names{"frame"});
+    QCOMPARE(Listing(), before);
+    QCOMPARE(ReadFile("plain"), std::string("a file"));
+}
+
+void RenameRunTest::namesAndFolders_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QByteArray>("pattern");  // "<dir>" stands for the test's folder
+    QTest::addColumn<bool>("keepExtension");
+    QTest::addColumn<QByteArray>("result");
+    QTest::newRow("spaces") << QByteArray("my shot 1.png") << QByteArray("new shot ##") << true
+                            << QByteArray("new shot 01.png");
+    QTest::newRow("quotes") << QByteArray("it's \"1\".bmp") << QByteArray("'q\"#") << true << QByteArray("'q\"1.bmp");
+    QTest::newRow("leading dash") << QByteArray("-rf") << QByteArray("-#") << false << QByteArray("-1");
+    QTest::newRow("newline") << QByteArray("a\nb.tga") << QByteArray("c#") << true << QByteArray("c1.tga");
+    QTest::newRow("invalid UTF-8") << QByteArray("\xff\xfe.\xe9pg") << QByteArray("кадр#") << true
+                                   << QByteArray("кадр1.\xe9pg");
+    QTest::newRow("no dot, extension kept") << QByteArray("frame") << QByteArray("f#") << true
+                                            << QByteArray("f1.frame");
+    QTest::newRow("relative folder") << QByteArray("frame") << QByteArray("sub/f##") << false
+                                     << QByteArray("sub/f01");
+    QTest::newRow("absolute folder") << QByteArray("frame") << QByteArray("<dir>/sub/f#") << false
+                                     << QByteArray("<dir>/sub/f1");
+}
+
+void RenameRunTest::namesAndFolders()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QByteArray, pattern);
+    QFETCH(bool, keepExtension);
+    QFETCH(QByteArray, result);
+    const QByteArray dir = QByteArray::fromStdString(fixture->DirBytes());
+    pattern.replace("<dir>", dir);
+    result.replace("<dir>", dir);
+    QCOMPARE(mkdir("sub", 0755), 0);
+    MakeJobList({entry.toStdString()});
+    Type(Form1->Edit1, pattern);
+    Form1->c2->SetChecked(keepExtension);
+    Run();
+
+    QVERIFY(fixture->boxes.empty());
+    QCOMPARE(Entries(), Names{result.toStdString()});
+    QCOMPARE(ReadFile(result.toStdString()), entry.toStdString());
+    QCOMPARE(ReadFile(entry.toStdString()), std::string("<missing>"));
+}
+
+void RenameRunTest::controlsAndGaugeDuringARun()
+{
+    MakeJobList({"f1", "f2", "f3", "f4"});
+    std::vector<int> gauge;
+    bool lockedThroughout = true;
+    bool c4FollowsC3 = true;
+    QueueProbe probe([&] {
+        if (gauge.size() < 5) {
+            lockedThroughout = lockedThroughout && AllEnabled(LockedControls(), false) &&
+                               AllEnabled(FreeControls(), true);
+            c4FollowsC3 = c4FollowsC3 && !Form1->c4->isEnabled();
+        }
+        gauge.push_back(Form1->Gauge1->Progress());
+    });
+    Run();
+
+    QVERIFY(lockedThroughout);
+    QVERIFY(c4FollowsC3);
+    // The serve of LockInputs, one per entry, the serve of UnlockInputs.
+    QCOMPARE(gauge, (std::vector<int>{0, 0, 25, 50, 75, 0}));
+    QVERIFY(AllEnabled(LockedControls(), true));
+    QCOMPARE(Form1->Gauge1->Progress(), 0);
+
+    // A copying run leaves "Переписать" usable, and a tick during the run takes effect.
+    Form1->c3->SetChecked(true);
+    Form1->c4->SetChecked(true);
+    WriteFile("y2", "taken");
+    Type(Form1->Edit1, "y#");
+    bool c4Usable = true;
+    QueueProbe untick([&] {
+        c4Usable = c4Usable && Form1->c4->isEnabled();
+        Form1->c4->SetChecked(false);
+    });
+    Run();
+    QVERIFY(c4Usable);
+    QVERIFY(fixture->boxes.empty());
+    QCOMPARE(ReadFile("y2"), std::string("f2"));
+    QVERIFY(Form1->c4->isEnabled());
+}
+
+void RenameRunTest::firstNumbers_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("reverseNumbers");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<Names>("result");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("leading zeros") << "007" << false << "x###" << Names{"x007", "x008", "x009"} << 0;
+    QTest::newRow("top of the range") << "2147483645" << false << "##########"
+                                      << Names{"2147483645", "2147483646", "2147483647"} << 0;
+    QTest::newRow("the last number leaves the range")
+        << "2147483646" << false << "##########" << Names{"2147483646", "2147483647", "c"} << 1;
+    QTest::newRow("reversed, the first number leaves the range")
+        << "2147483647" << true << "##########" << Names{"a", "b", "2147483647"} << 2;
+    QTest::newRow("fewer places than digits") << "98" << false << "x#" << Names{"x8", "x9", "x0"} << 0;
+}
+
+void RenameRunTest::firstNumbers()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, reverseNumbers);
+    QFETCH(QString, pattern);
+    QFETCH(Names, result);
+    QFETCH(int, boxes);
+    MakeJobList({"a", "b", "c"});
+    Form1->c1->SetChecked(reverseNumbers);
+    Type(Form1->Edit1, pattern.toUtf8());
+    Type(Form1->Edit2, first.toUtf8());
+    fixture->answer = IDOK;
+    Run();
+
+    QCOMPARE(int(fixture->boxes.size()), boxes);
+    for (const BoxRequest& box : fixture->boxes)
+        QCOMPARE(box.caption, std::string("ErRoR"));
+    QCOMPARE(Entries(), result);
+    QCOMPARE(Listing(), Sorted(result));
+    QVERIFY(AllEnabled(LockedControls(), true));
+}
+
+// A number above 2147483647 passes the digit check but not the conversion:
+// the default error report, with the window free again.
+void RenameRunTest::firstNumberThatDoesNotConvert()
+{
+    MakeJobList({"a", "b"});
+    Form2->CheckBox1->SetChecked(true);
+    Type(Form1->Edit2, "2147483648");
+    Run();
+
+    QCOMPARE(fixture->ErrorReports(), Names{"'2147483648' is not a valid integer value."});
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(Entries(), (Names{"a", "b"}));
+    QCOMPARE(Listing(), (Names{"a", "b"}));
+    QVERIFY(AllEnabled(LockedControls(), true));
+    QCOMPARE(Form1->Gauge1->Progress(), 0);
+}
+
+void RenameRunTest::editsChangedDuringARun_data()
+{
+    QTest::addColumn<bool>("edit2");  // else Edit1
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<Names>("result");
+    QTest::addColumn<Names>("files");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<int>("reports");
+    QTest::newRow("new first number") << true << "5" << false << Names{"x1", "x2", "x7", "x8"}
+                                      << Names{"x1", "x2", "x7", "x8"} << 0 << 0;
+    QTest::newRow("signed first number") << true << "+6" << false << Names{"x1", "x2", "x8", "x9"}
+                                         << Names{"x1", "x2", "x8", "x9"} << 0 << 0;
+    QTest::newRow("first number emptied") << true << "" << false << Names{"x1", "x2", "f3", "f4"}
+                                          << Names{"f3", "f4", "x1", "x2"} << 0 << 1;
+    QTest::newRow("new pattern") << false << "y##" << false << Names{"x1", "x2", "y03", "y04"}
+                                 << Names{"x1", "x2", "y03", "y04"} << 0 << 0;
+    QTest::newRow("pattern without #") << false << "same" << false << Names{"x1", "x2", "same", "f4"}
+                                       << Names{"f4", "same", "x1", "x2"} << 1 << 0;
+    QTest::newRow("pattern without #, copies replace") << false << "same" << true
+                                                       << Names{"x1", "x2", "same", "same"}
+                                                       << Names{"f1", "f2", "f3", "f4", "same", "x1", "x2"} << 0 << 0;
+}
+
+// The edits stay usable: an entry takes its number and pattern from them as
+// they are when its turn comes.
+void RenameRunTest::editsChangedDuringARun()
+{
+    QFETCH(bool, edit2);
+    QFETCH(QString, typed);
+    QFETCH(bool, copy);
+    QFETCH(Names, result);
+    QFETCH(Names, files);
+    QFETCH(int, boxes);
+    QFETCH(int, reports);
+    const Names before = {"f1", "f2", "f3", "f4"};
+    MakeJobList(before);
+    Form1->c3->SetChecked(copy);
+    Form1->c4->SetChecked(false);
+    fixture->answer = IDOK;
+    bool typedOnce = false;
+    QueueProbe probe([&] {
+        if (!typedOnce && ChangedEntries(before) == 2) {
+            Type(edit2 ? Form1->Edit2 : Form1->Edit1, typed.toUtf8());
+            typedOnce = true;
+        }
+    });
+    Run();
+
+    QVERIFY(typedOnce);
+    QCOMPARE(int(fixture->boxes.size()) - int(fixture->ErrorReports().size()), boxes);
+    QCOMPARE(int(fixture->ErrorReports().size()), reports);
+    QCOMPARE(Entries(), result);
+    QCOMPARE(Listing(), Sorted(files));
+    QVERIFY(AllEnabled(LockedControls(), true));
+}
+
+// "Выход" during a run lets the entry at hand finish, then ends the run with
+// the controls still locked and the program ending.
+void RenameRunTest::exitDuringARun()
+{
+    MakeJobList({"f1", "f2", "f3", "f4", "f5"});
+    Form2->CheckBox1->SetChecked(true);
+    bool pressed = false;
+    QueueProbe probe([&] {
+        if (!pressed && ChangedEntries({"f1", "f2", "f3", "f4", "f5"}) == 2) {
+            QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+            pressed = true;
+        }
+    });
+    Run();
+
+    QVERIFY(pressed);
+    QVERIFY(StopRequested);
+    QVERIFY(Application->Terminated());
+    QCOMPARE(Entries(), (Names{"x1", "x2", "x3", "f4", "f5"}));
+    QCOMPARE(Listing(), (Names{"f4", "f5", "x1", "x2", "x3"}));
+    QVERIFY(AllEnabled(LockedControls(), false));
+    QCOMPARE(Form1->Gauge1->Progress(), 60);
+}
+
+// Counts the paints of a widget and what the gauge showed in each.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    std::vector<int> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::Paint)
+            shown.push_back(Form1->Gauge1->Progress());
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+// A long run repaints as it goes, but no more often than a display shows, and
+// the last state is painted once the run is over.
+void RenameRunTest::gaugeRepaintsOnceAFrame()
+{
+    Names entries;
+    for (int i = 0; i < 3000; ++i)
+        entries.push_back("f" + std::to_string(i));
+    MakeJobList(entries);
+    Type(Form1->Edit1, "x####");
+    QTest::qWait(50);
+    PaintCounter paints(Form1->Gauge1);
+    QElapsedTimer clock;
+    clock.start();
+    Run();
+    const qint64 ms = clock.elapsed();
+
+    QVERIFY(!paints.shown.empty());
+    QVERIFY2(qint64(paints.shown.size()) <= ms / 16 + 2,
+             qPrintable(QString("%1 paints in %2 ms").arg(paints.shown.size()).arg(ms)));
+    QCOMPARE(Form1->List1->Item(2999), std::string("x3000"));
+    QTRY_COMPARE(paints.shown.back(), 0);
+}
+
+QTEST_MAIN(RenameRunTest)
+#include "tst_rename_run.moc"
