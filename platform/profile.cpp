@@ -212,16 +212,9 @@ bool ReplaceFile(const std::string& path, const std::string& data, const struct 
     ok = close(fd) == 0 && ok;
     if (ok)
         ok = rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    if (!ok)
         unlink(temp.c_str());
-        return false;
-    }
-    const int dir = open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
+    return ok;
 }
 
 bool Storable(std::string_view name)
