@@ -3,18 +3,10 @@
 
 void TForm1::BitBtn1Click(TObject*)
 {
-    // Deleting moves the following entries up, so the index only advances past
-    // an entry that stays; the walk stops at the last selected entry.
-    int n = List1->SelCount();
-    int i = 0;
-    while (n > 0 && i < List1->Count()) {
-        if (List1->Selected(i)) {
-            List1->Delete(i);
-            --n;
-        } else {
-            ++i;
-        }
-    }
+    // Deleting the selected entries one at a time would move every entry after
+    // each of them, seconds on a list of 100,000 frames; the list box does the
+    // same walk in one pass.
+    List1->DeleteSelected();
 }
 
 void TForm1::N1Click(TObject*)

@@ -4,6 +4,8 @@
 #include "Unit2/Unit2.h"
 #include "ren/ren.h"
 
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 class ListCommandsTest : public QObject {
@@ -14,6 +16,7 @@ private slots:
 
     void removeSelected_data();
     void removeSelected();
+    void removingMatchesDeletingOneAtATime();
     void selectAll_data();
     void selectAll();
     void sortingOnSortsAndOffKeepsTheOrder();
@@ -55,30 +58,89 @@ static void Activate()
 
 void ListCommandsTest::removeSelected_data()
 {
-    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QList<int>>("selected");  // Ctrl+clicked in this order; the last one has the focus
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("second, third and fifth of six") << QList<int>{1, 2, 4} << QStringList{"a", "d", "f"};
-    QTest::newRow("every entry") << QList<int>{0, 1, 2, 3, 4, 5} << QStringList{};
-    QTest::newRow("first and last") << QList<int>{0, 5} << QStringList{"b", "c", "d", "e"};
-    QTest::newRow("a run at the end") << QList<int>{3, 4, 5} << QStringList{"a", "b", "c"};
-    QTest::newRow("nothing selected") << QList<int>{} << QStringList{"a", "b", "c", "d", "e", "f"};
+    QTest::addColumn<QString>("focused");  // the entry with the focus frame afterwards
+    QTest::newRow("second, third and fifth of six") << QList<int>{1, 2, 4} << QStringList{"a", "d", "f"} << "f";
+    QTest::newRow("every entry") << QList<int>{0, 1, 2, 3, 4, 5} << QStringList{} << "";
+    QTest::newRow("first and last") << QList<int>{0, 5} << QStringList{"b", "c", "d", "e"} << "e";
+    QTest::newRow("focus on a deleted entry") << QList<int>{0, 4, 2} << QStringList{"b", "d", "f"} << "d";
+    QTest::newRow("a run at the end") << QList<int>{5, 4, 3} << QStringList{"a", "b", "c"} << "c";
+    QTest::newRow("focus on a staying entry") << QList<int>{3, 1, 2, 4, 2} << QStringList{"a", "c", "f"} << "c";
+    QTest::newRow("nothing selected") << QList<int>{} << QStringList{"a", "b", "c", "d", "e", "f"} << "";
 }
 
 void ListCommandsTest::removeSelected()
 {
     QFETCH(QList<int>, selected);
     QFETCH(QStringList, left);
+    QFETCH(QString, focused);
     Fill({"a", "b", "c", "d", "e", "f"});
-    for (int i : selected)
+    QSet<int> picked;
+    for (int i : selected) {
         CtrlClick(i);
-    QCOMPARE(Form1->List1->SelCount(), int(selected.size()));
+        if (picked.contains(i))
+            picked.remove(i);
+        else
+            picked.insert(i);
+    }
+    QCOMPARE(Form1->List1->SelCount(), int(picked.size()));
 
     QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
     QCOMPARE(Entries(), left);
     QCOMPARE(Form1->List1->SelCount(), 0);
     for (int i = 0; i < Form1->List1->Count(); ++i)
         QVERIFY(!Form1->List1->Selected(i));
+    const int focus = Form1->List1->ItemIndex();
+    QCOMPARE(focus < 0 ? QString() : QString::fromStdString(Form1->List1->Item(focus)), focused);
     QVERIFY(fixture->boxes.empty());
+}
+
+// The command deletes in one pass; deleting one entry at a time from the
+// first must give the same entries, focus and anchor.
+void ListCommandsTest::removingMatchesDeletingOneAtATime()
+{
+    QRandomGenerator random(7);
+    TListBox walk(nullptr, "walk", 13);
+    walk.resize(Form1->List1->size());
+    walk.show();
+    for (int round = 0; round < 300; ++round) {
+        const int count = random.bounded(0, 12);
+        Form1->List1->Clear();
+        walk.Clear();
+        for (int i = 0; i < count; ++i) {
+            Form1->List1->Add("e" + std::to_string(i));
+            walk.Add("e" + std::to_string(i));
+        }
+        // Clicks and Ctrl+clicks set focus, anchor and selection alike in both.
+        for (int clicks = random.bounded(0, 6); count > 0 && clicks > 0; --clicks) {
+            const int i = random.bounded(count);
+            const auto mods = random.bounded(3) == 0 ? Qt::NoModifier : Qt::ControlModifier;
+            for (TListBox* list : {Form1->List1, &walk})
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->ItemRect(i).center());
+        }
+        int n = walk.SelCount();
+        for (int i = 0; n > 0 && i < walk.Count();) {
+            if (walk.Selected(i)) {
+                walk.Delete(i);
+                --n;
+            } else {
+                ++i;
+            }
+        }
+        Form1->BitBtn1Click(Form1->BitBtn1);
+        QCOMPARE(Form1->List1->Items(), walk.Items());
+        QCOMPARE(Form1->List1->ItemIndex(), walk.ItemIndex());
+        QCOMPARE(Form1->List1->SelCount(), 0);
+        // The anchor shows in where a Shift+click starts its range.
+        if (walk.Count() > 0) {
+            const int i = random.bounded(walk.Count());
+            for (TListBox* list : {Form1->List1, &walk})
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, list->ItemRect(i).center());
+            for (int k = 0; k < walk.Count(); ++k)
+                QCOMPARE(Form1->List1->Selected(k), walk.Selected(k));
+        }
+    }
 }
 
 void ListCommandsTest::selectAll_data()
