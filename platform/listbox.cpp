@@ -216,6 +216,36 @@ void TCustomListBox::ClearSelection()
     viewport()->update();
 }
 
+void TCustomListBox::DeleteSelected()
+{
+    if (selCount_ == 0)
+        return;
+    // Where an index ends up once the selected entries before it are gone; an
+    // index past the end falls back to the last entry, as a single Delete does.
+    const int remaining = Count() - selCount_;
+    const auto follow = [&](int index) {
+        if (index < 0)
+            return index;
+        const int before = int(std::count(selected_.begin(), selected_.begin() + index, 1));
+        return std::min(index - before, remaining - 1);
+    };
+    itemIndex_ = follow(itemIndex_);
+    anchor_ = follow(anchor_);
+    size_t kept = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (selected_[i])
+            continue;
+        if (kept != i)
+            items_[kept] = std::move(items_[i]);
+        ++kept;
+    }
+    items_.resize(kept);
+    selected_.assign(kept, 0);
+    selCount_ = 0;
+    UpdateScrollRange();
+    viewport()->update();
+}
+
 void TCustomListBox::SetSorted(bool sorted)
 {
     if (sorted == sorted_)

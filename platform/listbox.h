@@ -41,6 +41,10 @@ public:
     void SetSelected(int index, bool selected);
     int SelCount() const { return selCount_; }
     void ClearSelection();
+    // Deletes every selected entry in one pass, with the result of deleting
+    // them one at a time from the first: the others keep their order, the focus
+    // and anchor move up past the deleted entries, and nothing stays selected.
+    void DeleteSelected();
 
     // A real change of the setting rebuilds the list: the entries are added back
     // in their present order (sorted when on), the focused and first visible
