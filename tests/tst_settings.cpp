@@ -3,17 +3,20 @@
 #include "support/fixture.h"
 
 #include "Unit2/Unit2.h"
+#include "platform/drives.h"
 #include "ren/ren.h"
 #include "renaming/rename_run.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <unistd.h>
 
 class SettingsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { fixture = std::make_unique<Fixture>(); }
+    // Drives c and d are temporary folders, e is not ready; the program starts in c's root.
+    void init() { fixture = std::make_unique<Fixture>(Fixture::Drives::Temporary); }
     void cleanup() { fixture.reset(); }
 
     void firstStartHasDefaultsAndWritesNothingUntilExit();
@@ -25,10 +28,16 @@ private slots:
     void handEditedFileKeepsItsOtherLines();
     void refusedWriteKeepsTheProgramRunning();
     void badInputStartsWithDefaults();
+    void storedDrive_data();
+    void storedDrive();
+    void directoryThatCantBeEnteredCostsNothingElse_data();
+    void directoryThatCantBeEnteredCostsNothingElse();
+    void pickerEscSavesNothing();
 
 private:
     QString SettingsPath() const { return fixture->Dir() + "/config/moraven/renamer.ini"; }
     void PutSettings(const QByteArray& bytes);
+    void Restart();
     QByteArray Settings() const;
 
     std::unique_ptr<Fixture> fixture;
@@ -49,8 +58,9 @@ QByteArray SettingsTest::Settings() const
 }
 
 // The next start of the program: fresh windows created in the program's order,
-// reading the settings where the last run left them.
-static void Restart()
+// in the start directory, with no directory remembered per drive, reading the
+// settings where the last run left them.
+void SettingsTest::Restart()
 {
     delete Form1;
     delete Form2;
@@ -58,6 +68,8 @@ static void Restart()
     Form2 = nullptr;
     StopRequested = false;
     PickerShown = false;
+    SetDriveTable(Drives());
+    QCOMPARE(chdir(fixture->DriveRoot('c').c_str()), 0);
     Application->ResetForms();
     Application->CreateForm(Form2);
     Application->CreateForm(Form1);
@@ -85,6 +97,7 @@ void SettingsTest::firstStartHasDefaultsAndWritesNothingUntilExit()
     QVERIFY(!Form1->c4->isEnabled());
     QVERIFY(!Form1->List1->Sorted());
     QCOMPARE(Form2->drive1->Drive(), 'c');
+    QCOMPARE(Form2->dir1->Directory(), fixture->DriveRoot('c'));
     QVERIFY(!QFileInfo::exists(fixture->Dir() + "/config"));
     QVERIFY(fixture->boxes.empty());
 
@@ -110,7 +123,7 @@ void SettingsTest::exitWritesAndTheNextStartReads()
 {
     QFETCH(QStringList, checked);
     QFETCH(QByteArray, switches);
-    const QByteArray frames = (fixture->Dir() + "/Clips/frames").toUtf8();
+    const QByteArray frames = QByteArray::fromStdString(fixture->DriveRoot('c') + "/Clips/frames");
     QVERIFY(QDir().mkpath(QString::fromUtf8(frames)));
 
     // What the user did in this run.
@@ -135,6 +148,7 @@ void SettingsTest::exitWritesAndTheNextStartReads()
     Restart();
     QCOMPARE(Form2->drive1->Drive(), 'c');
     QCOMPARE(QByteArray::fromStdString(Form2->dir1->Directory()), frames);
+    QCOMPARE(QByteArray::fromStdString(CurrentDirectory()), frames);
     QCOMPARE(Form1->Edit1->text(), QStringLiteral("shot####"));
     QCOMPARE(Form1->Edit2->text(), QStringLiteral("1"));
     const QList<TCheckBox*> boxes = Boxes();
@@ -328,6 +342,95 @@ void SettingsTest::badInputStartsWithDefaults()
     QVERIFY(after.contains("\nCopy=0\nSort=1\nSort=0\nReverse=0\nDrive=99\nCurDir="));
     // Missing keys follow the section's last key; a line without '=' is none.
     QVERIFY(after.endsWith("\nShift=0\nShift\n[Main]\nExt=1\n"));
+}
+
+void SettingsTest::storedDrive_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<char>("drive");  // the drive the picker shows afterwards
+    QTest::newRow("68, upper-case D") << QByteArray("68") << 'd';
+    QTest::newRow("356, 100 in the low byte") << QByteArray("356") << 'd';
+    QTest::newRow("100") << QByteArray("100") << 'd';
+    QTest::newRow("0x64") << QByteArray("0x64") << 'd';
+    QTest::newRow("99") << QByteArray("99") << 'c';
+    QTest::newRow("e, not ready") << QByteArray("101") << 'c';
+    QTest::newRow("z, absent") << QByteArray("122") << 'c';
+    QTest::newRow("0") << QByteArray("0") << 'c';
+    QTest::newRow("not a number") << QByteArray("d") << 'c';
+}
+
+void SettingsTest::storedDrive()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(char, drive);
+    PutSettings("[Main]\nDrive=" + stored + "\nMask=m\n");
+    Restart();
+    QCOMPARE(Form2->drive1->Drive(), drive);
+    QCOMPARE(Form2->dir1->Drive(), drive);
+    QCOMPARE(Form2->dir1->Directory(), fixture->DriveRoot(drive));
+    QCOMPARE(CurrentDirectory(), fixture->DriveRoot(drive));
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("m"));
+    QVERIFY(fixture->boxes.empty());
+
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QVERIFY(Settings().split('\n').contains("Drive=" + QByteArray::number(int(drive))));
+}
+
+void SettingsTest::directoryThatCantBeEnteredCostsNothingElse_data()
+{
+    QTest::addColumn<QByteArray>("curDir");
+    QTest::addColumn<char>("drive");
+    QTest::newRow("removed since") << QByteArray("/gone/frames") << 'd';
+    QTest::newRow("on the drive that is not ready") << QByteArray("<e>/frames") << 'd';
+    QTest::newRow("a file, not a folder") << QByteArray("<d>/file") << 'c';
+}
+
+void SettingsTest::directoryThatCantBeEnteredCostsNothingElse()
+{
+    QFETCH(QByteArray, curDir);
+    QFETCH(char, drive);
+    for (char letter : {'c', 'd', 'e'})
+        curDir.replace(QByteArray("<") + letter + ">", QByteArray::fromStdString(fixture->DriveRoot(letter)));
+    if (curDir.startsWith("/gone"))
+        curDir.prepend(QByteArray::fromStdString(fixture->DriveRoot(drive)));
+    QFile file(QString::fromStdString(fixture->DriveRoot('d') + "/file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    PutSettings("[Main]\nDrive=" + QByteArray::number(int(drive)) + "\nCurDir=" + curDir +
+                "\nMask=shot####\nFirNum=7\nClear=1\nCopy=1\nSort=1\nShift=1\n");
+    Restart();
+
+    // The picker stays where the drive put it, and nothing is said.
+    QVERIFY(fixture->boxes.empty());
+    QCOMPARE(Form2->drive1->Drive(), drive);
+    QCOMPARE(Form2->dir1->Directory(), fixture->DriveRoot(drive));
+    QCOMPARE(CurrentDirectory(), fixture->DriveRoot(drive));
+    // The keys after it are read all the same.
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("shot####"));
+    QCOMPARE(Form1->Edit2->text(), QStringLiteral("7"));
+    QVERIFY(Form2->CheckBox1->Checked());
+    QVERIFY(Form1->c3->Checked());
+    QVERIFY(Form1->c4->isEnabled());
+    QVERIFY(Form1->List1->Sorted());
+    QVERIFY(Form1->c6->Checked());
+}
+
+void SettingsTest::pickerEscSavesNothing()
+{
+    const QByteArray before = Lines({"[Main]", "Mask=old", "Ext=1"});
+    PutSettings(before);
+    Restart();
+    QTest::keyClicks(Form1->Edit1, "new##");
+    Form1->c2->click();
+
+    Form2->SetBounds(Form1->Left(), Form1->Top() + Form1->Height(), 423, 193);
+    Form2->Show();
+    QApplication::setActiveWindow(Form2);
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QTest::keyClick(Form2->File1, Qt::Key_Escape);
+    QVERIFY(Application->Terminated());
+    QCOMPARE(Settings(), before);
+    QVERIFY(fixture->boxes.empty());
 }
 
 QTEST_MAIN(SettingsTest)
