@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/resource.h>
 #include <memory>
 #include <unistd.h>
 
@@ -176,6 +177,7 @@ private slots:
     void okThenCompletion();
     void failures_data();
     void failures();
+    void copyThatFailsPartWay();
     void namesAndFolders_data();
     void namesAndFolders();
     void controlsAndGaugeDuringARun();
@@ -436,6 +438,33 @@ void RenameRunTest::failures()
     QCOMPARE(ReadFile("plain"), std::string("a file"));
 }
 
+// A disk that fills up during a copy over an older file: the box, the older
+// file whole, and no temporary file left.
+void RenameRunTest::copyThatFailsPartWay()
+{
+    MakeJobList({"frame"});
+    WriteFile("frame", std::string(1 << 20, 'f'));
+    WriteFile("x1", "old x1");
+    const Names before = Listing();
+    Form1->c3->SetChecked(true);
+    Form1->c4->SetChecked(false);
+    fixture->answer = IDOK;
+
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 << 10;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Run();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(fixture->boxes[0].text), QStringLiteral("Не могу скопировать файл frame! ::]"));
+    QCOMPARE(ReadFile("x1"), std::string("old x1"));
+    QCOMPARE(Listing(), before);
+    QCOMPARE(Entries(), Names{"frame"});
+}
+
 void RenameRunTest::namesAndFolders_data()
 {
     QTest::addColumn<QByteArray>("entry");
@@ -564,10 +593,19 @@ void RenameRunTest::firstNumberThatDoesNotConvert()
     MakeJobList({"a", "b"});
     Form2->CheckBox1->SetChecked(true);
     Type(Form1->Edit2, "2147483648");
+    std::vector<BoxRequest> boxes;
+    bool freeWhenReported = false;
+    Application->SetAnswerer([&](const BoxRequest& box) {
+        boxes.push_back(box);
+        freeWhenReported = AllEnabled(LockedControls(), true);
+        return IDOK;
+    });
     Run();
 
-    QCOMPARE(fixture->ErrorReports(), Names{"'2147483648' is not a valid integer value."});
-    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(boxes.size(), size_t(1));
+    QCOMPARE(boxes[0].kind, BoxRequest::ErrorReport);
+    QCOMPARE(boxes[0].text, std::string("'2147483648' is not a valid integer value."));
+    QVERIFY(freeWhenReported);
     QCOMPARE(Entries(), (Names{"a", "b"}));
     QCOMPARE(Listing(), (Names{"a", "b"}));
     QVERIFY(AllEnabled(LockedControls(), true));
