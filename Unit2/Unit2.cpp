@@ -37,7 +37,16 @@ void TForm2::CreateControls()
 
     drive1 = new TDriveComboBox(this, "drive1");
     PlaceControl(drive1, "drive1", 232, 144, 177, 19);
-    SetColors(drive1, clLime, Qt::black);
+    SetFramedColors(drive1, clLime, Qt::black);
+    {
+        // A closed combo is drawn as a button.
+        QPalette p = drive1->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(group, QPalette::Button, Qt::black);
+            p.setColor(group, QPalette::ButtonText, clLime);
+        }
+        drive1->setPalette(p);
+    }
 
     Button1 = new TButton(this, "Button1", "Якобы выход");
     PlaceControl(Button1, "Button1", 0, 200, 75, 25);

@@ -1,11 +1,69 @@
+// The picker's handlers. The three controls follow one another in one
+// direction only, drive combo to directory list to file list, so that the
+// process's current directory is always the directory shown: the job list's
+// bare names are resolved against it.
 #include "Unit2/Unit2.h"
 
-// TODO(picker): placeholder until the picker's handlers land.
-void TForm2::dir1Change(TObject*) {}
-void TForm2::drive1Change(TObject*) {}
-void TForm2::BitBtn1Click(TObject*) {}
-void TForm2::File1DblClick(TObject*) {}
-void TForm2::Button1Click(TObject*) {}
-void TForm2::N1Click(TObject*) {}
-void TForm2::N2Click(TObject*) {}
-void TForm2::N3Click(TObject*) {}
+#include "platform/errors.h"
+#include "ren/ren.h"
+
+void TForm2::dir1Change(TObject*)
+{
+    File1->SetDirectory(dir1->Directory());
+    // One tree holds every drive, so a double-click can cross into another
+    // volume; the combo must not go on naming the drive that was left. When the
+    // combo itself moved the list, the letters agree and nothing happens.
+    if (drive1->Drive() != dir1->Drive())
+        drive1->SetDrive(dir1->Drive());
+}
+
+void TForm2::drive1Change(TObject*)
+{
+    try {
+        dir1->SetDrive(drive1->Drive());
+    } catch (const EInOutError&) {
+        // A drive without a medium is no reason for a message: the combo just
+        // goes back to the drive shown, and its nested change finds nothing to do.
+        drive1->SetDrive(dir1->Drive());
+    }
+}
+
+void TForm2::BitBtn1Click(TObject*)
+{
+    // In the file list's order, whatever order the user selected them in; a
+    // name already in the job list is added again.
+    const int n = File1->Count();
+    std::vector<std::string> chosen;
+    chosen.reserve(size_t(File1->SelCount()));
+    for (int index = 0; index < n; ++index)
+        if (File1->Selected(index))
+            chosen.push_back(File1->Item(index));
+    Form1->List1->AddItems(std::move(chosen));
+}
+
+void TForm2::File1DblClick(TObject* Sender)
+{
+    BitBtn1Click(Sender);
+}
+
+void TForm2::Button1Click(TObject*)
+{
+    // Ends the program without the main window's close query: nothing is saved.
+    Application->Terminate();
+}
+
+void TForm2::N1Click(TObject*)
+{
+    for (int index = 0; index < File1->Count(); ++index)
+        File1->SetSelected(index, true);
+}
+
+void TForm2::N2Click(TObject*)
+{
+    File1->Update();
+}
+
+void TForm2::N3Click(TObject*)
+{
+    dir1->Update();
+}

@@ -1,10 +1,9 @@
 #pragma once
 // The picker's file-system controls: the drive combo, the directory list and
-// the file list. On Linux a "drive" is a mounted volume a user would browse:
-// the root file system is c, other volumes follow as d, e, ... in the order of
-// their mount points (see platform/drives.h).
+// the file list. The drives are those of platform/drives.h.
 //
-// Paths are byte strings as the file system gives them.
+// Paths and names are byte strings as the file system gives them; the screen
+// shows them decoded as UTF-8 as well as it can.
 #include "platform/listbox.h"
 
 #include <QComboBox>
@@ -13,52 +12,90 @@
 class TDriveComboBox : public QComboBox {
     Q_OBJECT
 public:
+    // Lists the drives and selects the one holding the current directory.
     TDriveComboBox(QWidget* parent, const char* name);
-    // The lower-case letter of the selected drive.
-    char Drive() const;
+    // The lower-case letter of the drive; it may name no present drive when
+    // code set such a letter.
+    char Drive() const { return drive_; }
     // Selects the drive's entry and fires OnChange, unless an entry is selected
-    // already and the letters agree (without regard to case).
+    // already and the letters agree (without regard to case). Choosing an entry
+    // does this and then fires OnChange once more.
     void SetDrive(char letter);
     TNotifyEvent OnChange;
 
+protected:
+    // Volumes come and go: the entries are made anew each time the list opens.
+    void showPopup() override;
+
 private:
+    void FillEntries();
+    int IndexOfDrive(char letter) const;
+    void Choose(int index);
+
     char drive_ = 0;
 };
 
 class TDirectoryListBox : public TCustomListBox {
     Q_OBJECT
 public:
+    // Shows the current directory.
     TDirectoryListBox(QWidget* parent, const char* name, int itemHeight);
     // The directory shown: a full path.
-    std::string Directory() const { return directory_; }
+    const std::string& Directory() const { return directory_; }
     // Moves to a directory; it becomes the process's current directory, the
     // entries are rebuilt and OnChange fires. A drive or directory that can't be
-    // entered raises EInOutError and leaves the list as it was. Moving to the
-    // directory shown does nothing.
+    // entered raises EInOutError and leaves the list and the current directory
+    // as they were. Moving to the directory shown does nothing.
     void SetDirectory(const std::string& path);
     // The letter of the drive that holds the directory shown.
     char Drive() const;
-    // Moves to the drive's remembered current directory when the letter differs.
+    // When the letter differs from Drive(), moves to that drive's current
+    // directory (see DriveCurrentDirectory). A drive that is missing or can't be
+    // entered raises EInOutError and the list stays as it was.
     void SetDrive(char letter);
-    // Rebuilds the entries from the directory and fires OnChange.
+    // Rebuilds the entries from the directory and fires OnChange, whether or not
+    // anything changed. EInOutError when the directory can't be read any more.
     void Update();
+    // The directory that an entry stands for.
+    std::string EntryPath(int index) const;
+    // The entries from the drive's root down to the directory itself; the
+    // subdirectories follow them.
+    int LevelCount() const { return levels_; }
     TNotifyEvent OnChange;
 
+protected:
+    void PaintItem(QPainter& painter, const QRect& rect, int index) override;
+    // Double-clicking an entry moves to the directory it stands for.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
 private:
+    struct Listing {
+        std::string directory;
+        int levels = 0;
+        std::vector<std::string> entries;
+    };
+    static Listing Read(const std::string& directory);
+    void Show(Listing listing);
+
     std::string directory_;
+    int levels_ = 0;
 };
 
 class TFileListBox : public TCustomListBox {
     Q_OBJECT
 public:
+    // Lists the current directory; sorted, extended multiple selection.
     TFileListBox(QWidget* parent, const char* name, int itemHeight);
-    std::string Directory() const { return directory_; }
+    const std::string& Directory() const { return directory_; }
+    // Every file of the directory matches it; subdirectories are never listed.
+    std::string Mask() const { return "*.*"; }
     // A directory equal to the one shown does nothing; otherwise it becomes the
     // process's current directory and the list re-reads. A directory that
-    // can't be entered raises EInOutError.
+    // can't be entered or read raises EInOutError and the list stays as it was.
     void SetDirectory(const std::string& path);
     // Makes the directory current, drops every entry and the selection, and
-    // lists the directory's files again.
+    // lists the directory's files again, hidden ones included. EInOutError,
+    // with the list as it was, when the directory can't be entered or read.
     void Update();
 
 private:

@@ -110,6 +110,48 @@ int TCustomListBox::Add(std::string text)
     return index;
 }
 
+void TCustomListBox::AddItems(std::vector<std::string> texts)
+{
+    if (texts.empty())
+        return;
+    const size_t oldCount = items_.size();
+    if (!sorted_) {
+        items_.insert(items_.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+        selected_.resize(items_.size(), 0);
+    } else {
+        const auto less = [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; };
+        std::stable_sort(texts.begin(), texts.end(), less);
+        // Merge positions first, so the selection, focus and anchor can follow
+        // their entries: an old entry moves down by the new ones placed before it.
+        std::vector<std::string> merged;
+        std::vector<char> mergedSelected;
+        std::vector<int> newIndexOfOld(oldCount);
+        merged.reserve(oldCount + texts.size());
+        mergedSelected.reserve(oldCount + texts.size());
+        size_t i = 0, j = 0;
+        while (i < oldCount || j < texts.size()) {
+            // An equal old entry goes first, as a binary insertion after equals would put it.
+            if (j == texts.size() || (i < oldCount && !less(texts[j], items_[i]))) {
+                newIndexOfOld[i] = int(merged.size());
+                merged.push_back(std::move(items_[i]));
+                mergedSelected.push_back(selected_[i]);
+                ++i;
+            } else {
+                merged.push_back(std::move(texts[j++]));
+                mergedSelected.push_back(0);
+            }
+        }
+        items_ = std::move(merged);
+        selected_ = std::move(mergedSelected);
+        if (itemIndex_ >= 0)
+            itemIndex_ = newIndexOfOld[size_t(itemIndex_)];
+        if (anchor_ >= 0)
+            anchor_ = newIndexOfOld[size_t(anchor_)];
+    }
+    UpdateScrollRange();
+    viewport()->update();
+}
+
 void TCustomListBox::Delete(int index)
 {
     if (index < 0 || index >= Count())
@@ -171,6 +213,36 @@ void TCustomListBox::ClearSelection()
         return;
     std::fill(selected_.begin(), selected_.end(), 0);
     selCount_ = 0;
+    viewport()->update();
+}
+
+void TCustomListBox::DeleteSelected()
+{
+    if (selCount_ == 0)
+        return;
+    // Where an index ends up once the selected entries before it are gone; an
+    // index past the end falls back to the last entry, as a single Delete does.
+    const int remaining = Count() - selCount_;
+    const auto follow = [&](int index) {
+        if (index < 0)
+            return index;
+        const int before = int(std::count(selected_.begin(), selected_.begin() + index, 1));
+        return std::min(index - before, remaining - 1);
+    };
+    itemIndex_ = follow(itemIndex_);
+    anchor_ = follow(anchor_);
+    size_t kept = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (selected_[i])
+            continue;
+        if (kept != i)
+            items_[kept] = std::move(items_[i]);
+        ++kept;
+    }
+    items_.resize(kept);
+    selected_.assign(kept, 0);
+    selCount_ = 0;
+    UpdateScrollRange();
     viewport()->update();
 }
 

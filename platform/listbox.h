@@ -28,6 +28,10 @@ public:
     void SetItem(int index, std::string text);
     // Appends, or inserts at the sorted place while the list is sorted; returns the index.
     int Add(std::string text);
+    // Appends many at once, with the same result as adding them one by one
+    // (in a sorted list each after the entries equal to it), at the cost of
+    // one sort and one merge rather than a shift per entry.
+    void AddItems(std::vector<std::string> texts);
     void Delete(int index);
     void Clear();
     // Replaces every entry at once (sorted when the list is), losing the selection.
@@ -37,6 +41,10 @@ public:
     void SetSelected(int index, bool selected);
     int SelCount() const { return selCount_; }
     void ClearSelection();
+    // Deletes every selected entry in one pass, with the result of deleting
+    // them one at a time from the first: the others keep their order, the focus
+    // and anchor move up past the deleted entries, and nothing stays selected.
+    void DeleteSelected();
 
     // A real change of the setting rebuilds the list: the entries are added back
     // in their present order (sorted when on), the focused and first visible

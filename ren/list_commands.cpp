@@ -1,7 +1,30 @@
+// The commands on the job list and the two options that shape it.
 #include "ren/ren.h"
 
-// TODO(list commands): placeholder until the job list commands land.
-void TForm1::c3Click(TObject*) {}
-void TForm1::c5Click(TObject*) {}
-void TForm1::BitBtn1Click(TObject*) {}
-void TForm1::N1Click(TObject*) {}
+void TForm1::BitBtn1Click(TObject*)
+{
+    // Deleting the selected entries one at a time would move every entry after
+    // each of them, seconds on a list of 100,000 frames; the list box does the
+    // same walk in one pass.
+    List1->DeleteSelected();
+}
+
+void TForm1::N1Click(TObject*)
+{
+    const int n = List1->Count();
+    for (int i = 0; i < n; ++i)
+        List1->SetSelected(i, true);
+}
+
+void TForm1::c3Click(TObject*)
+{
+    // Overwriting only means something while copying; c4 keeps its own check
+    // while it waits disabled.
+    c4->setEnabled(c3->Checked());
+}
+
+void TForm1::c5Click(TObject*)
+{
+    // The list box rebuilds itself on a real change and ignores a repeat.
+    List1->SetSorted(c5->Checked());
+}

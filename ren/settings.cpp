@@ -1,5 +1,58 @@
+// The settings passes over "renamer.ini": read once at start-up, written whole
+// at every exit that saves. Each pass opens its own settings object, so the
+// file is never held between calls.
 #include "ren/ren.h"
 
-// TODO(settings): placeholder until the settings file lands.
-void ReadSettings() {}
-void WriteSettings() {}
+#include "Unit2/Unit2.h"
+#include "platform/errors.h"
+#include "platform/inifile.h"
+
+namespace {
+const std::string kSettingsFile = "renamer.ini";
+const std::string kMain = "Main";
+}  // namespace
+
+void ReadSettings()
+{
+    TIniFile ini(kSettingsFile);
+    // The drive comes first: it moves the directory list to the saved drive,
+    // and the saved directory then puts it in the exact place.
+    Form2->drive1->SetDrive(char(ini.ReadInteger(kMain, "Drive", 99) & 0xFF));
+    const std::string dir = ini.ReadString(kMain, "CurDir", "");
+    if (!dir.empty()) {
+        // A directory removed since the last run, or on a drive that is gone,
+        // must not cost the rest of the settings: the picker stays where the
+        // drive put it.
+        try {
+            Form2->dir1->SetDirectory(dir);
+        } catch (const EInOutError&) {
+        }
+    }
+    Form1->Edit1->SetText(ini.ReadString(kMain, "Mask", ""));
+    Form1->Edit2->SetText(ini.ReadString(kMain, "FirNum", ""));
+    // Setting a box runs its click handler only when that changes it.
+    Form2->CheckBox1->SetChecked(ini.ReadBool(kMain, "Clear", false));
+    Form1->c1->SetChecked(ini.ReadBool(kMain, "Reverse", false));
+    Form1->c2->SetChecked(ini.ReadBool(kMain, "Ext", false));
+    Form1->c3->SetChecked(ini.ReadBool(kMain, "Copy", false));
+    Form1->c4->SetChecked(ini.ReadBool(kMain, "Rewrite", false));
+    Form1->c5->SetChecked(ini.ReadBool(kMain, "Sort", false));
+    Form1->c6->SetChecked(ini.ReadBool(kMain, "Shift", false));
+}
+
+void WriteSettings()
+{
+    // A refused write raises and ends the pass at that key.
+    TIniFile ini(kSettingsFile);
+    ini.WriteString(kMain, "CurDir", Form2->dir1->Directory());
+    ini.WriteString(kMain, "Mask", Form1->Edit1->Text());
+    ini.WriteString(kMain, "FirNum", Form1->Edit2->Text());
+    ini.WriteInteger(kMain, "Drive", static_cast<unsigned char>(Form2->drive1->Drive()));
+    ini.WriteBool(kMain, "Clear", Form2->CheckBox1->Checked());
+    ini.WriteBool(kMain, "Reverse", Form1->c1->Checked());
+    ini.WriteBool(kMain, "Ext", Form1->c2->Checked());
+    ini.WriteBool(kMain, "Copy", Form1->c3->Checked());
+    ini.WriteBool(kMain, "Rewrite", Form1->c4->Checked());
+    ini.WriteBool(kMain, "Sort", Form1->c5->Checked());
+    ini.WriteBool(kMain, "Shift", Form1->c6->Checked());
+}

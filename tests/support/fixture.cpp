@@ -1,11 +1,15 @@
 #include "support/fixture.h"
 
 #include "Unit2/Unit2.h"
+#include "platform/drives.h"
 #include "platform/look.h"
 #include "ren/ren.h"
 #include "renaming/rename_run.h"
 
 #include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <ftw.h>
 #include <unistd.h>
 
 TApplication& SharedApplication()
@@ -18,11 +22,24 @@ TApplication& SharedApplication()
     return *app;
 }
 
-Fixture::Fixture()
+Fixture::Fixture(Drives drives, const std::function<void(Fixture&)>& beforeForms)
 {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd))
         oldCwd_ = cwd;
+    if (drives == Drives::Temporary) {
+        QDir(dir_.path()).mkpath(QStringLiteral("c"));
+        QDir(dir_.path()).mkpath(QStringLiteral("d"));
+        SetDriveTable({{'c', DriveRoot('c'), TDriveType::Fixed, "SYSTEM"},
+                       {'d', DriveRoot('d'), TDriveType::Removable, ""},
+                       {'e', DriveRoot('e'), TDriveType::CDRom, ""}});
+        if (chdir(DriveRoot('c').c_str()) != 0)
+            qFatal("can't enter the temporary drive c");
+    } else {
+        SetDriveTable({});
+    }
+    if (beforeForms)
+        beforeForms(*this);
     qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
     TApplication& app = SharedApplication();
     app.ResetForms();
@@ -36,6 +53,11 @@ Fixture::Fixture()
     app.CreateForm(Form1);
 }
 
+std::string Fixture::DriveRoot(char letter) const
+{
+    return DirBytes() + "/" + letter;
+}
+
 Fixture::~Fixture()
 {
     delete Form1;
@@ -45,6 +67,11 @@ Fixture::~Fixture()
     Application->SetAnswerer({});
     if (!oldCwd_.isEmpty() && chdir(oldCwd_.constData()) != 0) {
     }
+    SetDriveTable({});
+    // Names that are not valid UTF-8 are beyond QTemporaryDir: remove them by their bytes.
+    nftw(
+        DirBytes().c_str(), [](const char* path, const struct stat*, int, FTW*) { remove(path); return 0; },
+        16, FTW_DEPTH | FTW_PHYS);
 }
 
 std::vector<std::string> Fixture::ErrorReports() const

@@ -5,6 +5,7 @@
 #include "platform/application.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +15,18 @@ class TForm2;
 
 class Fixture {
 public:
-    // Creates the application object once, then Form2 and Form1 as the program does.
-    Fixture();
+    // The system's own drives, or three temporary folders as drives: c and d
+    // ready, e not ready (its folder does not exist). With temporary drives
+    // the program starts in c's root.
+    enum class Drives { System, Temporary };
+
+    // Creates the application object once, then Form2 and Form1 as the program
+    // does. beforeForms runs just before the forms are made, to lay out files.
+    explicit Fixture(Drives drives = Drives::System, const std::function<void(Fixture&)>& beforeForms = {});
     ~Fixture();
+
+    // The root folder of a temporary drive.
+    std::string DriveRoot(char letter) const;
 
     QString Dir() const { return dir_.path(); }
     std::string DirBytes() const { return dir_.path().toStdString(); }

@@ -1,0 +1,567 @@
+// The picker window: its controls, the drive combo, the directory and file
+// lists on temporary drives, adding files to the job list, and its keys.
+#include "support/fixture.h"
+
+#include "Unit2/Unit2.h"
+#include "platform/drives.h"
+#include "ren/ren.h"
+
+#include <QDir>
+#include <QTest>
+#include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Names = std::vector<std::string>;
+
+class PickerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { fixture.reset(); }
+
+    void controls_data();
+    void controls();
+    void createdInOrderAndShrunk();
+    void tabFollowsTheTabOrder();
+    void listsShowTheStartDirectory();
+    void addingTheSelection_data();
+    void addingTheSelection();
+    void enterAddsTheSelection_data();
+    void enterAddsTheSelection();
+    void doubleClickOnAFileAddsIt();
+    void doubleClickInTheDirectoryListEnters();
+    void driveThatIsNotReady_data();
+    void driveThatIsNotReady();
+    void anotherReadyDriveShowsItsCurrentDirectory();
+    void menuKeys_data();
+    void menuKeys();
+    void equalDirectoryKeepsTheFileList();
+    void comboFollowsTheDirectoryOntoAnotherDrive();
+    void waysOut_data();
+    void waysOut();
+    void directoryRemovedUnderThePicker_data();
+    void directoryRemovedUnderThePicker();
+    void nameThatIsNotUtf8ReachesTheJobListAsItsBytes();
+    void mountsBecomeDrives();
+
+private:
+    std::unique_ptr<Fixture> fixture;
+};
+
+static void MakeFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY2(fd >= 0, path.c_str());
+    close(fd);
+}
+
+static void MakeDir(const std::string& path)
+{
+    QVERIFY2(mkdir(path.c_str(), 0755) == 0, path.c_str());
+}
+
+// c:  .cfg/  sub/ (s1.jpg)  .hidden  a.txt  B.txt  f10.jpg  f2.jpg
+// d:  dsub/  d1.jpg
+// e:  not ready
+void PickerTest::init()
+{
+    fixture = std::make_unique<Fixture>(Fixture::Drives::Temporary, [](Fixture& f) {
+        const std::string c = f.DriveRoot('c'), d = f.DriveRoot('d');
+        for (const char* name : {"f2.jpg", "f10.jpg", "B.txt", "a.txt", ".hidden"})
+            MakeFile(c + "/" + name);
+        MakeDir(c + "/sub");
+        MakeDir(c + "/.cfg");
+        MakeFile(c + "/sub/s1.jpg");
+        MakeDir(d + "/dsub");
+        MakeFile(d + "/d1.jpg");
+    });
+    // The slide would open it; here it is just given its design size.
+    Form2->SetBounds(Form1->Left(), Form1->Top() + Form1->Height(), 423, 193);
+    Form2->Show();
+    QApplication::setActiveWindow(Form2);
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+}
+
+static std::string Root(char letter)
+{
+    std::string path;
+    TDriveInfo d;
+    if (FindDrive(letter, d))
+        path = d.root;
+    return path;
+}
+
+static Names ItemsOf(const TCustomListBox* list)
+{
+    return list->Items();
+}
+
+static Names SelectedOf(const TCustomListBox* list)
+{
+    Names names;
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->Selected(i))
+            names.push_back(list->Item(i));
+    return names;
+}
+
+static int IndexOf(const TCustomListBox* list, const std::string& text)
+{
+    const Names& items = list->Items();
+    const auto it = std::find(items.begin(), items.end(), text);
+    return it == items.end() ? -1 : int(it - items.begin());
+}
+
+static QPoint RowCentre(TCustomListBox* list, int index)
+{
+    return list->ItemRect(index).center();
+}
+
+static void CtrlClick(TCustomListBox* list, const std::string& text)
+{
+    const int index = IndexOf(list, text);
+    QVERIFY2(index >= 0, text.c_str());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(list, index));
+}
+
+static void DoubleClick(TCustomListBox* list, const std::string& text)
+{
+    const int index = IndexOf(list, text);
+    QVERIFY2(index >= 0, text.c_str());
+    // As the window system delivers one: a press and release, then the double-click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(list, index));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(list, index));
+}
+
+static QWidget* PickerControl(const QString& name)
+{
+    return Form2->findChild<QWidget*>(name);
+}
+
+void PickerTest::controls_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    auto row = [](const char* name, const char* cls, QRect r, const char* text) {
+        QTest::newRow(name) << cls << r << QString::fromUtf8(text);
+    };
+    row("Shape1", "TShape", {0, 0, 417, 193}, "");
+    row("dir1", "TDirectoryListBox", {232, 8, 177, 137}, "");
+    row("File1", "TFileListBox", {8, 8, 225, 137}, "");
+    row("BitBtn1", "TBitBtn", {8, 144, 225, 25}, "Добавить в список");
+    row("drive1", "TDriveComboBox", {232, 144, 177, 19}, "c: [SYSTEM]");
+    row("Button1", "TButton", {0, 200, 75, 25}, "Якобы выход");
+    row("CheckBox1", "TCheckBox", {232, 164, 105, 17}, "Чистить список");
+}
+
+void PickerTest::controls()
+{
+    QFETCH(QString, className);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QWidget* w = PickerControl(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(w);
+    QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
+    QCOMPARE(w->geometry(), geometry);
+    QString shown;
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        shown = b->text();
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        shown = combo->currentText();
+    QCOMPARE(shown, text);
+    QCOMPARE(w->accessibleName(), QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(w->isEnabled());
+}
+
+void PickerTest::createdInOrderAndShrunk()
+{
+    QStringList created;
+    for (QObject* child : Form2->children())
+        if (child->isWidgetType() && !qobject_cast<QMenu*>(child))
+            created << child->objectName();
+    QCOMPARE(created, QStringList({"Shape1", "dir1", "File1", "BitBtn1", "drive1", "Button1", "CheckBox1"}));
+    QCOMPARE(Form2->DefaultButton, static_cast<QAbstractButton*>(Form2->BitBtn1));
+    QCOMPARE(Form2->CancelButton, static_cast<QAbstractButton*>(Form2->Button1));
+    QVERIFY(!Form2->CheckBox1->Checked());
+    QCOMPARE(Form2->N1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    QCOMPARE(Form2->N2->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(Form2->N3->shortcut(), QKeySequence(Qt::Key_F5));
+    QCOMPARE(Form2->N1->text(), QStringLiteral("Выбрать все"));
+    QCOMPARE(Form2->N2->text(), QStringLiteral("Обновить"));
+    QCOMPARE(Form2->PopupMenu1->Owner(), static_cast<QWidget*>(Form2->File1));
+    QCOMPARE(Form2->PopupMenu2->Owner(), static_cast<QWidget*>(Form2->dir1));
+
+    // Without the slide the window is created and stays 0 x 0.
+    fixture.reset();
+    fixture = std::make_unique<Fixture>(Fixture::Drives::Temporary);
+    QCOMPARE(Form2->Width(), 0);
+    QCOMPARE(Form2->Height(), 0);
+}
+
+void PickerTest::tabFollowsTheTabOrder()
+{
+    Form2->dir1->setFocus();
+    QStringList order;
+    for (int i = 0; i < 6; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(order, QStringList({"dir1", "File1", "BitBtn1", "drive1", "Button1", "CheckBox1"}));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form2->dir1));
+}
+
+void PickerTest::listsShowTheStartDirectory()
+{
+    // Hidden files are listed, subdirectories are not; f10 before f2.
+    QCOMPARE(ItemsOf(Form2->File1), Names({".hidden", "a.txt", "B.txt", "f10.jpg", "f2.jpg"}));
+    QCOMPARE(Form2->File1->Directory(), Root('c'));
+    QCOMPARE(ItemsOf(Form2->dir1), Names({Root('c'), ".cfg", "sub"}));
+    QCOMPARE(Form2->dir1->Directory(), Root('c'));
+    QCOMPARE(Form2->dir1->ItemIndex(), 0);
+    QCOMPARE(Form2->drive1->Drive(), 'c');
+    QCOMPARE(Form2->drive1->count(), 3);
+    QCOMPARE(Form2->drive1->itemText(1), QStringLiteral("d:"));
+    QCOMPARE(CurrentDirectory(), Root('c'));
+}
+
+void PickerTest::addingTheSelection_data()
+{
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<Names>("expected");
+    QTest::newRow("unsorted job list")
+        << false << Names({"F10.jpg", "zz", "a.txt", "f10.jpg", "f2.jpg", "a.txt", "f10.jpg", "f2.jpg"});
+    // Each added name goes after the entries equal to it, F10.jpg included.
+    QTest::newRow("sorted job list")
+        << true << Names({"a.txt", "a.txt", "F10.jpg", "f10.jpg", "f10.jpg", "f2.jpg", "f2.jpg", "zz"});
+}
+
+void PickerTest::addingTheSelection()
+{
+    QFETCH(bool, sorted);
+    QFETCH(Names, expected);
+    TListBox* jobs = Form1->List1;
+    jobs->SetSorted(sorted);
+    jobs->Add("F10.jpg");
+    jobs->Add("zz");
+    jobs->SetSelected(IndexOf(jobs, "zz"), true);
+
+    // Selected against the file list's order.
+    CtrlClick(Form2->File1, "f2.jpg");
+    CtrlClick(Form2->File1, "f10.jpg");
+    CtrlClick(Form2->File1, "a.txt");
+    QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+
+    QCOMPARE(ItemsOf(jobs), expected);
+    QCOMPARE(SelectedOf(jobs), Names({"zz"}));
+    QCOMPARE(SelectedOf(Form2->File1), Names({"a.txt", "f10.jpg", "f2.jpg"}));
+    QVERIFY(fixture->boxes.empty());
+}
+
+void PickerTest::enterAddsTheSelection_data()
+{
+    QTest::addColumn<QString>("focus");
+    for (const char* name : {"File1", "dir1", "drive1", "CheckBox1", "BitBtn1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void PickerTest::enterAddsTheSelection()
+{
+    QFETCH(QString, focus);
+    CtrlClick(Form2->File1, "f2.jpg");
+    CtrlClick(Form2->File1, "B.txt");
+    QWidget* w = PickerControl(focus);
+    w->setFocus();
+    if (w == Form2->dir1)
+        QTest::keyClick(w, Qt::Key_Down);  // the highlight on "sub", which Enter must not enter
+    QTest::keyClick(w, Qt::Key_Return);
+
+    QCOMPARE(ItemsOf(Form1->List1), Names({"B.txt", "f2.jpg"}));
+    QCOMPARE(Form2->dir1->Directory(), Root('c'));
+    QCOMPARE(CurrentDirectory(), Root('c'));
+}
+
+void PickerTest::doubleClickOnAFileAddsIt()
+{
+    CtrlClick(Form2->File1, "a.txt");
+    DoubleClick(Form2->File1, "f10.jpg");
+    QCOMPARE(ItemsOf(Form1->List1), Names({"f10.jpg"}));
+}
+
+void PickerTest::doubleClickInTheDirectoryListEnters()
+{
+    CtrlClick(Form2->File1, "a.txt");
+    DoubleClick(Form2->dir1, "sub");
+    const std::string sub = Root('c') + "/sub";
+    QCOMPARE(Form2->dir1->Directory(), sub);
+    QCOMPARE(ItemsOf(Form2->dir1), Names({Root('c'), "sub"}));
+    QCOMPARE(Form2->dir1->ItemIndex(), 1);
+    QCOMPARE(ItemsOf(Form2->File1), Names({"s1.jpg"}));
+    QCOMPARE(SelectedOf(Form2->File1), Names{});
+    QCOMPARE(CurrentDirectory(), sub);
+
+    // Up again through the root's entry.
+    DoubleClick(Form2->dir1, Root('c'));
+    QCOMPARE(Form2->dir1->Directory(), Root('c'));
+    QCOMPARE(Form2->File1->Count(), 5);
+    QCOMPARE(CurrentDirectory(), Root('c'));
+    QVERIFY(fixture->boxes.empty());
+}
+
+void PickerTest::driveThatIsNotReady_data()
+{
+    QTest::addColumn<char>("letter");
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("chosen in the combo") << 'e' << true;
+    QTest::newRow("set in code, as the settings do") << 'E' << false;
+    QTest::newRow("a letter without a drive") << 'q' << false;
+}
+
+void PickerTest::driveThatIsNotReady()
+{
+    QFETCH(char, letter);
+    QFETCH(bool, byKeyboard);
+    DoubleClick(Form2->dir1, "sub");
+    CtrlClick(Form2->File1, "s1.jpg");
+    const Names dirs = ItemsOf(Form2->dir1);
+    const QString comboText = Form2->drive1->currentText();
+
+    if (byKeyboard) {
+        Form2->drive1->setFocus();
+        QTest::keyClick(Form2->drive1, Qt::Key_End);
+    } else {
+        Form2->drive1->SetDrive(letter);
+    }
+
+    QCOMPARE(Form2->drive1->Drive(), 'c');
+    QCOMPARE(Form2->drive1->currentText(), comboText);
+    QCOMPARE(ItemsOf(Form2->dir1), dirs);
+    QCOMPARE(Form2->dir1->Directory(), Root('c') + "/sub");
+    QCOMPARE(ItemsOf(Form2->File1), Names({"s1.jpg"}));
+    QCOMPARE(SelectedOf(Form2->File1), Names({"s1.jpg"}));
+    QCOMPARE(CurrentDirectory(), Root('c') + "/sub");
+    QVERIFY(fixture->boxes.empty());
+}
+
+void PickerTest::anotherReadyDriveShowsItsCurrentDirectory()
+{
+    QComboBox* combo = Form2->drive1;
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(Form2->drive1->Drive(), 'd');
+    QCOMPARE(Form2->dir1->Directory(), Root('d'));
+    QCOMPARE(ItemsOf(Form2->dir1), Names({Root('d'), "dsub"}));
+    QCOMPARE(ItemsOf(Form2->File1), Names({"d1.jpg"}));
+    QCOMPARE(CurrentDirectory(), Root('d'));
+
+    // Each drive keeps the directory last shown on it.
+    DoubleClick(Form2->dir1, "dsub");
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(Form2->dir1->Directory(), Root('c'));
+    QCOMPARE(CurrentDirectory(), Root('c'));
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(Form2->dir1->Directory(), Root('d') + "/dsub");
+    QCOMPARE(CurrentDirectory(), Root('d') + "/dsub");
+    QCOMPARE(Form2->File1->Count(), 0);
+
+    // When that directory is gone, the drive opens at its root.
+    QTest::keyClick(combo, Qt::Key_Up);
+    QVERIFY(rmdir((Root('d') + "/dsub").c_str()) == 0);
+    QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(Form2->drive1->Drive(), 'd');
+    QCOMPARE(Form2->dir1->Directory(), Root('d'));
+    QCOMPARE(ItemsOf(Form2->File1), Names({"d1.jpg"}));
+    QCOMPARE(CurrentDirectory(), Root('d'));
+    QVERIFY(fixture->boxes.empty());
+}
+
+void PickerTest::menuKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("fileListReread");
+    QTest::addColumn<bool>("dirListReread");
+    QTest::addColumn<bool>("allSelected");
+    QTest::newRow("F5 in the file list") << "File1" << int(Qt::Key_F5) << 0 << true << false << false;
+    QTest::newRow("F5 in the directory list") << "dir1" << int(Qt::Key_F5) << 0 << false << true << false;
+    QTest::newRow("F5 on the drive combo") << "drive1" << int(Qt::Key_F5) << 0 << false << false << false;
+    QTest::newRow("F5 on the check box") << "CheckBox1" << int(Qt::Key_F5) << 0 << false << false << false;
+    QTest::newRow("F5 on the button") << "BitBtn1" << int(Qt::Key_F5) << 0 << false << false << false;
+    QTest::newRow("Ctrl+A in the file list") << "File1" << int(Qt::Key_A) << int(Qt::ControlModifier) << false << false << true;
+    QTest::newRow("Ctrl+A in the directory list") << "dir1" << int(Qt::Key_A) << int(Qt::ControlModifier) << false << false << false;
+}
+
+void PickerTest::menuKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, fileListReread);
+    QFETCH(bool, dirListReread);
+    QFETCH(bool, allSelected);
+    CtrlClick(Form2->File1, "a.txt");
+    // Changes the lists do not know of yet, and a current directory elsewhere.
+    const std::string c = Root('c');
+    MakeFile(c + "/new.jpg");
+    MakeDir(c + "/newdir");
+    QVERIFY(chdir("/") == 0);
+
+    QWidget* w = PickerControl(focus);
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    const Names oldFiles = {".hidden", "a.txt", "B.txt", "f10.jpg", "f2.jpg"};
+    const Names newFiles = {".hidden", "a.txt", "B.txt", "f10.jpg", "f2.jpg", "new.jpg"};
+    QCOMPARE(ItemsOf(Form2->File1), fileListReread ? newFiles : oldFiles);
+    if (allSelected)
+        QCOMPARE(SelectedOf(Form2->File1), oldFiles);
+    else
+        QCOMPARE(SelectedOf(Form2->File1), fileListReread ? Names{} : Names({"a.txt"}));
+    QCOMPARE(ItemsOf(Form2->dir1), dirListReread ? Names({c, ".cfg", "newdir", "sub"}) : Names({c, ".cfg", "sub"}));
+    QCOMPARE(CurrentDirectory(), fileListReread ? c : std::string("/"));
+    QVERIFY(fixture->boxes.empty());
+}
+
+void PickerTest::equalDirectoryKeepsTheFileList()
+{
+    CtrlClick(Form2->File1, "a.txt");
+    MakeFile(Root('c') + "/new.jpg");
+    Form2->File1->SetDirectory(Root('c') + "/");
+    Form2->File1->SetDirectory(Root('c') + "/sub/..");
+    QCOMPARE(Form2->File1->Count(), 5);
+    QCOMPARE(SelectedOf(Form2->File1), Names({"a.txt"}));
+
+    // A different case is a different directory here.
+    MakeDir(Root('c') + "/SUB");
+    Form2->dir1->SetDirectory(Root('c') + "/SUB");
+    QCOMPARE(Form2->File1->Directory(), Root('c') + "/SUB");
+    QCOMPARE(Form2->File1->Count(), 0);
+}
+
+void PickerTest::comboFollowsTheDirectoryOntoAnotherDrive()
+{
+    // As a saved directory on another drive, or a double-click into a volume
+    // mounted inside the one shown, would move it.
+    Form2->dir1->SetDirectory(Root('d') + "/dsub");
+    QCOMPARE(Form2->drive1->Drive(), 'd');
+    QCOMPARE(Form2->drive1->currentText(), QStringLiteral("d:"));
+    QCOMPARE(Form2->File1->Directory(), Root('d') + "/dsub");
+    QCOMPARE(CurrentDirectory(), Root('d') + "/dsub");
+
+    Form2->drive1->setFocus();
+    QTest::keyClick(Form2->drive1, Qt::Key_Up);
+    QCOMPARE(Form2->dir1->Directory(), Root('c'));
+    QVERIFY(fixture->boxes.empty());
+}
+
+void PickerTest::waysOut_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::newRow("Esc in the file list") << "File1" << QList<int>{Qt::Key_Escape};
+    QTest::newRow("Esc in the directory list") << "dir1" << QList<int>{Qt::Key_Escape};
+    QTest::newRow("Esc on the check box") << "CheckBox1" << QList<int>{Qt::Key_Escape};
+    QTest::newRow("Tab to the unseen button, Enter") << "drive1" << QList<int>{Qt::Key_Tab, Qt::Key_Return};
+    QTest::newRow("Tab to the unseen button, Space") << "drive1" << QList<int>{Qt::Key_Tab, Qt::Key_Space};
+}
+
+void PickerTest::waysOut()
+{
+    QFETCH(QString, focus);
+    QFETCH(QList<int>, keys);
+    CtrlClick(Form2->File1, "a.txt");
+    PickerControl(focus)->setFocus();
+    for (int key : keys)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QVERIFY(Application->Terminated());
+    QCOMPARE(Form1->List1->Count(), 0);
+    // No close query ran: the settings were not written.
+    QVERIFY(!QFile::exists(fixture->Dir() + "/config/moraven/renamer.ini"));
+}
+
+void PickerTest::directoryRemovedUnderThePicker_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("F5 in the file list") << "File1";
+    QTest::newRow("F5 in the directory list") << "dir1";
+    QTest::newRow("double-click on its entry") << "entry";
+}
+
+void PickerTest::directoryRemovedUnderThePicker()
+{
+    QFETCH(QString, how);
+    const std::string sub = Root('c') + "/sub";
+    if (how != "entry")
+        DoubleClick(Form2->dir1, "sub");
+    CtrlClick(Form2->File1, ItemsOf(Form2->File1).front());
+    const Names dirs = ItemsOf(Form2->dir1), files = ItemsOf(Form2->File1), selected = SelectedOf(Form2->File1);
+    QVERIFY(unlink((sub + "/s1.jpg").c_str()) == 0 && rmdir(sub.c_str()) == 0);
+
+    if (how == "entry") {
+        DoubleClick(Form2->dir1, "sub");
+    } else {
+        QWidget* w = PickerControl(how);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_F5);
+    }
+
+    const std::vector<std::string> reports = fixture->ErrorReports();
+    QCOMPARE(reports.size(), size_t(1));
+    QVERIFY2(QString::fromStdString(reports[0]).contains("No such file or directory"), reports[0].c_str());
+    QCOMPARE(ItemsOf(Form2->dir1), dirs);
+    QCOMPARE(ItemsOf(Form2->File1), files);
+    QCOMPARE(SelectedOf(Form2->File1), selected);
+}
+
+void PickerTest::nameThatIsNotUtf8ReachesTheJobListAsItsBytes()
+{
+    const std::string name = "frame\xff\xfe" "01.jpg";
+    MakeFile(Root('c') + "/" + name);
+    Form2->File1->setFocus();
+    QTest::keyClick(Form2->File1, Qt::Key_F5);
+    QVERIFY(IndexOf(Form2->File1, name) >= 0);
+    QTest::keyClick(Form2->File1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Form2->File1, Qt::Key_Return);
+    QCOMPARE(Form1->List1->Count(), 6);
+    QCOMPARE(Form1->List1->Item(IndexOf(Form1->List1, name)), name);
+    QVERIFY(access(Form1->List1->Item(IndexOf(Form1->List1, name)).c_str(), F_OK) == 0);
+}
+
+void PickerTest::mountsBecomeDrives()
+{
+    const std::string mountinfo =
+        "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+        "23 22 0:21 / /proc rw shared:12 - proc proc rw\n"
+        "24 22 0:5 / /dev rw shared:2 - devtmpfs udev rw\n"
+        "30 22 8:1 / /boot/efi rw shared:3 - vfat /dev/sda1 rw\n"
+        "31 22 8:3 / /home rw shared:4 - ext4 /dev/sda3 rw\n"
+        "40 22 0:40 / /run/user/1000 rw shared:5 - tmpfs tmpfs rw\n"
+        "41 22 8:17 / /run/media/ann/My\\040Stick rw shared:6 - vfat /dev/sdb1 rw\n"
+        "42 22 0:50 / /mnt/share rw shared:7 - cifs //server/frames rw\n"
+        "43 22 11:0 / /media/cdrom rw - iso9660 /dev/sr0 ro\n"
+        "44 22 7:1 / /snap/core/1 ro - squashfs /dev/loop1 ro\n"
+        "45 22 0:55 / /mnt/ram rw - tmpfs tmpfs rw\n"
+        "46 22 0:60 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n";
+    const std::vector<TDriveInfo> drives = DrivesFromMountInfo(mountinfo);
+    QStringList got;
+    for (const TDriveInfo& d : drives)
+        got << QString("%1 %2 %3").arg(QChar(d.letter)).arg(QString::fromStdString(d.root)).arg(int(d.type));
+    const QStringList expected = {
+        QString("c / %1").arg(int(TDriveType::Fixed)),
+        QString("d /home %1").arg(int(TDriveType::Fixed)),
+        QString("e /media/cdrom %1").arg(int(TDriveType::CDRom)),
+        QString("f /mnt/ram %1").arg(int(TDriveType::Ram)),
+        QString("g /mnt/share %1").arg(int(TDriveType::Network)),
+        QString("h /run/media/ann/My Stick %1").arg(int(TDriveType::Removable)),
+    };
+    QCOMPARE(got, expected);
+    QCOMPARE(drives[4].label, std::string("//server/frames"));
+}
+
+QTEST_MAIN(PickerTest)
+#include "tst_picker.moc"

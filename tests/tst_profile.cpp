@@ -1,0 +1,341 @@
+// Profile files and the settings object over them.
+#include "platform/errors.h"
+#include "platform/inifile.h"
+#include "platform/profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class ProfileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void filePath();
+    void read_data();
+    void read();
+    void readIsCutWithoutBreakingACharacter();
+    void write_data();
+    void write();
+    void writtenValuesReadBack_data();
+    void writtenValuesReadBack();
+    void refusedWrites_data();
+    void refusedWrites();
+    void writeReplacesTheFileKeepingItsModeAndLink();
+    void readInteger_data();
+    void readInteger();
+    void writesOfTheSettingsObject();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+static const std::string kFile = "renamer.ini";
+
+static QString IniPath()
+{
+    return QString::fromStdString(ProfileFilePath(kFile));
+}
+
+static void Put(const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(IniPath()).path());
+    QFile f(IniPath());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+static QByteArray Contents()
+{
+    QFile f(IniPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+static std::string Bytes(const QByteArray& a)
+{
+    return a.toStdString();
+}
+
+void ProfileTest::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", (dir->path() + "/config").toUtf8());
+}
+
+void ProfileTest::filePath()
+{
+    QCOMPARE(IniPath(), dir->path() + "/config/moraven/renamer.ini");
+    QCOMPARE(ProfileFilePath("/etc/x.ini"), std::string("/etc/x.ini"));
+    qputenv("HOME", dir->path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(IniPath(), dir->path() + "/.config/moraven/renamer.ini");
+    // A relative configuration folder is no folder at all.
+    qputenv("XDG_CONFIG_HOME", "relative/place");
+    QCOMPARE(IniPath(), dir->path() + "/.config/moraven/renamer.ini");
+
+    // Reading creates nothing.
+    QCOMPARE(GetPrivateProfileString("Main", "Mask", "d", 2048, kFile), std::string("d"));
+    QVERIFY(!QFileInfo::exists(dir->path() + "/.config"));
+}
+
+void ProfileTest::read_data()
+{
+    QTest::addColumn<QByteArray>("file");  // empty: no file at all
+    QTest::addColumn<QByteArray>("value");
+    const QByteArray def = "<default>";
+    QTest::newRow("no file") << QByteArray() << def;
+    QTest::newRow("plain") << QByteArray("[Main]\nMask=shot####\n") << QByteArray("shot####");
+    QTest::newRow("names without regard to case") << QByteArray("[mAIN]\nmask=x\n") << QByteArray("x");
+    QTest::newRow("blanks around names and values") << QByteArray("  [ Main ]  \n\t Mask  =   a b \t\n")
+                                                    << QByteArray("a b");
+    QTest::newRow("CRLF line ends") << QByteArray("[Main]\r\nMask=x\r\nB=1\r\n") << QByteArray("x");
+    QTest::newRow("last line without a line end") << QByteArray("[Main]\nMask=x") << QByteArray("x");
+    QTest::newRow("double quotes") << QByteArray("[Main]\nMask=\"  x  \"\n") << QByteArray("  x  ");
+    QTest::newRow("single quotes") << QByteArray("[Main]\nMask='x'\n") << QByteArray("x");
+    QTest::newRow("quotes that don't match") << QByteArray("[Main]\nMask=\"x'\n") << QByteArray("\"x'");
+    QTest::newRow("a lone quote") << QByteArray("[Main]\nMask=\"\n") << QByteArray("\"");
+    QTest::newRow("inner quotes") << QByteArray("[Main]\nMask=a\"b\"\n") << QByteArray("a\"b\"");
+    QTest::newRow("empty value") << QByteArray("[Main]\nMask=\n") << QByteArray("");
+    QTest::newRow("'=' in the value") << QByteArray("[Main]\nMask=a=b\n") << QByteArray("a=b");
+    QTest::newRow("comment") << QByteArray("[Main]\n;Mask=1\n  ; Mask=2\n") << def;
+    QTest::newRow("line without '='") << QByteArray("[Main]\nMask\n") << def;
+    QTest::newRow("key before any section") << QByteArray("Mask=1\n[Main]\n") << def;
+    QTest::newRow("key of another section") << QByteArray("[Main]\nA=1\n[Other]\nMask=1\n") << def;
+    QTest::newRow("first of two keys") << QByteArray("[Main]\nMask=1\nmask=2\n") << QByteArray("1");
+    QTest::newRow("first of two sections") << QByteArray("[Main]\nA=1\n[MAIN]\nMask=2\n") << def;
+    QTest::newRow("other bytes around") << QByteArray("\xff\x00\x01zz\n[Main]\nMask=\x01\xfe\x00x\n", 28)
+                                        << QByteArray("\x01\xfe\x00x", 4);
+}
+
+void ProfileTest::read()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, value);
+    if (!file.isEmpty())
+        Put(file);
+    QCOMPARE(GetPrivateProfileString("Main", "Mask", "<default>", 2048, kFile), Bytes(value));
+}
+
+void ProfileTest::readIsCutWithoutBreakingACharacter()
+{
+    Put("[Main]\nMask=" + QByteArray(3000, 'a') + "\nCyr=" + QString(1500, QChar(0x044F)).toUtf8() + "\n");
+    QCOMPARE(GetPrivateProfileString("Main", "Mask", "", 2048, kFile), std::string(2047, 'a'));
+    // 2047 bytes would end in half of a two-byte letter.
+    QCOMPARE(GetPrivateProfileString("Main", "Cyr", "", 2048, kFile), QString(1023, QChar(0x044F)).toStdString());
+    QCOMPARE(GetPrivateProfileString("Main", "Mask", "", 1, kFile), std::string());
+    QCOMPARE(GetPrivateProfileString("Main", "None", std::string(3000, 'd'), 2048, kFile), std::string(2047, 'd'));
+}
+
+void ProfileTest::write_data()
+{
+    QTest::addColumn<QByteArray>("before");  // empty: no file
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("new file") << QByteArray() << QByteArray("x") << QByteArray("[Main]\nMask=x\n");
+    QTest::newRow("in place") << QByteArray("[Main]\nA=1\nMask=old\nB=2\n") << QByteArray("x")
+                              << QByteArray("[Main]\nA=1\nMask=x\nB=2\n");
+    QTest::newRow("in place, CRLF kept") << QByteArray("[Main]\r\nMask=old\r\nB=2\r\n") << QByteArray("x")
+                                         << QByteArray("[Main]\r\nMask=x\r\nB=2\r\n");
+    QTest::newRow("in place, other case and blanks") << QByteArray("[ main ]\n  MASK = old \nB=2") << QByteArray("x")
+                                                     << QByteArray("[ main ]\nMask=x\nB=2");
+    QTest::newRow("in place, last line without end") << QByteArray("[Main]\nMask=old") << QByteArray("x")
+                                                     << QByteArray("[Main]\nMask=x");
+    QTest::newRow("first of two keys") << QByteArray("[Main]\nMask=1\nMask=2\n") << QByteArray("x")
+                                       << QByteArray("[Main]\nMask=x\nMask=2\n");
+    QTest::newRow("after the section's last key") << QByteArray("; mine\n[Main]\nA=1\n; note\n\n[Other]\nB=2\n")
+                                                  << QByteArray("x")
+                                                  << QByteArray("; mine\n[Main]\nA=1\nMask=x\n; note\n\n[Other]\nB=2\n");
+    QTest::newRow("after the header of an empty section") << QByteArray("[Main]\n\n[Other]\n") << QByteArray("x")
+                                                          << QByteArray("[Main]\nMask=x\n\n[Other]\n");
+    QTest::newRow("into the first of two sections") << QByteArray("[Main]\nA=1\n[Main]\nB=2\n") << QByteArray("x")
+                                                    << QByteArray("[Main]\nA=1\nMask=x\n[Main]\nB=2\n");
+    QTest::newRow("after a last key without line end") << QByteArray("[Main]\nA=1") << QByteArray("x")
+                                                       << QByteArray("[Main]\nA=1\nMask=x\n");
+    QTest::newRow("new key, CRLF file") << QByteArray("[Main]\r\nA=1\r\n") << QByteArray("x")
+                                        << QByteArray("[Main]\r\nA=1\r\nMask=x\r\n");
+    QTest::newRow("new section") << QByteArray("; mine\n[Other]\nMask=1\n") << QByteArray("x")
+                                 << QByteArray("; mine\n[Other]\nMask=1\n[Main]\nMask=x\n");
+    QTest::newRow("new section, CRLF file without end")
+        << QByteArray("[Other]\r\nB=2") << QByteArray("x") << QByteArray("[Other]\r\nB=2\r\n[Main]\r\nMask=x\r\n");
+    QTest::newRow("new section after keys of no section") << QByteArray("Mask=1\n") << QByteArray("x")
+                                                          << QByteArray("Mask=1\n[Main]\nMask=x\n");
+    QTest::newRow("empty value") << QByteArray("[Main]\nMask=old\n") << QByteArray("")
+                                 << QByteArray("[Main]\nMask=\n");
+    QTest::newRow("a line break ends the value") << QByteArray() << QByteArray("x\n[Other]\r\nB=1")
+                                                 << QByteArray("[Main]\nMask=x\n");
+    QTest::newRow("other bytes kept") << QByteArray("\xff\x00\n[Main]\nMask=1\n", 16) << QByteArray("\xfe\x01")
+                                      << QByteArray("\xff\x00\n[Main]\nMask=\xfe\x01\n", 17);
+}
+
+void ProfileTest::write()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, after);
+    if (!before.isEmpty())
+        Put(before);
+    QVERIFY(WritePrivateProfileString("Main", "Mask", Bytes(value), kFile));
+    QCOMPARE(Contents(), after);
+    // Nothing left beside it.
+    QCOMPARE(QDir(QFileInfo(IniPath()).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"renamer.ini"});
+}
+
+void ProfileTest::writtenValuesReadBack_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("pattern") << QByteArray("shot####");
+    QTest::newRow("path") << QByteArray("/home/u/Clips/frames");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("with '=' and ';'") << QByteArray("a=b;c");
+    QTest::newRow("Cyrillic") << QString::fromUtf8("кадр##").toUtf8();
+    QTest::newRow("not UTF-8") << QByteArray("\xff\xfe#");
+    QTest::newRow("2047 bytes") << QByteArray(2047, 'z');
+}
+
+void ProfileTest::writtenValuesReadBack()
+{
+    QFETCH(QByteArray, value);
+    QVERIFY(WritePrivateProfileString("Main", "A", "1", kFile));
+    QVERIFY(WritePrivateProfileString("Main", "Mask", Bytes(value), kFile));
+    QVERIFY(WritePrivateProfileString("Main", "B", "2", kFile));
+    QCOMPARE(GetPrivateProfileString("Main", "Mask", "<d>", 2048, kFile), Bytes(value));
+    QCOMPARE(GetPrivateProfileString("Main", "B", "<d>", 2048, kFile), std::string("2"));
+    // Writing the same again changes nothing.
+    const QByteArray once = Contents();
+    QVERIFY(WritePrivateProfileString("Main", "Mask", Bytes(value), kFile));
+    QCOMPARE(Contents(), once);
+}
+
+void ProfileTest::refusedWrites_data()
+{
+    QTest::addColumn<QString>("obstacle");  // what stands in the way
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("a folder where the file should be") << "file is folder" << "Main" << "Mask";
+    QTest::newRow("a file where the folder should be") << "folder is file" << "Main" << "Mask";
+    QTest::newRow("no key name") << "" << "Main" << " ";
+    QTest::newRow("'=' in the key name") << "" << "Main" << "a=b";
+    QTest::newRow("line break in the key name") << "" << "Main" << "a\nb";
+    QTest::newRow("']' in the section name") << "" << "Ma]in" << "Mask";
+}
+
+void ProfileTest::refusedWrites()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    Put("[Main]\nMask=old\n");
+    const QString folder = QFileInfo(IniPath()).path();
+    if (obstacle == "file is folder") {
+        QVERIFY(QFile::remove(IniPath()));
+        QVERIFY(QDir().mkpath(IniPath()));
+    } else if (obstacle == "folder is file") {
+        QVERIFY(QDir(folder).removeRecursively());
+        Put("");  // recreates the folder; replace it by a file
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile f(folder);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(!WritePrivateProfileString(section.toStdString(), key.toStdString(), "x", kFile));
+    if (obstacle.isEmpty())
+        QCOMPARE(Contents(), QByteArray("[Main]\nMask=old\n"));
+    else
+        QCOMPARE(GetPrivateProfileString("Main", "Mask", "<d>", 2048, kFile), std::string("<d>"));
+    if (QFileInfo(folder).isDir())
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), obstacle.isEmpty() ? QStringList{"renamer.ini"}
+                                                                                        : QStringList{});
+}
+
+void ProfileTest::writeReplacesTheFileKeepingItsModeAndLink()
+{
+    Put("[Main]\nMask=old\n");
+    QVERIFY(QFile::setPermissions(IniPath(), QFile::ReadOwner | QFile::WriteOwner));
+    struct stat before;
+    QCOMPARE(stat(IniPath().toUtf8().constData(), &before), 0);
+    QVERIFY(WritePrivateProfileString("Main", "Mask", "x", kFile));
+    struct stat after;
+    QCOMPARE(stat(IniPath().toUtf8().constData(), &after), 0);
+    QVERIFY(after.st_ino != before.st_ino);  // a new file renamed into place
+    QCOMPARE(after.st_mode & 07777, mode_t(0600));
+
+    // A settings file kept elsewhere under a link stays there.
+    const QString elsewhere = dir->path() + "/dotfiles.ini";
+    QVERIFY(QFile::rename(IniPath(), elsewhere));
+    QVERIFY(QFile::link(elsewhere, IniPath()));
+    QVERIFY(WritePrivateProfileString("Main", "Mask", "y", kFile));
+    QVERIFY(QFileInfo(IniPath()).isSymLink());
+    QCOMPARE(Contents(), QByteArray("[Main]\nMask=y\n"));
+}
+
+void ProfileTest::readInteger_data()
+{
+    QTest::addColumn<QByteArray>("stored");  // "<none>": no key
+    QTest::addColumn<int>("number");         // read with the default 99
+    QTest::addColumn<bool>("switchOn");      // read as a switch (default off)
+    QTest::newRow("missing") << QByteArray("<none>") << 99 << false;
+    QTest::newRow("empty") << QByteArray("") << 99 << false;
+    QTest::newRow("decimal") << QByteArray("100") << 100 << true;
+    QTest::newRow("zero") << QByteArray("0") << 0 << false;
+    QTest::newRow("plus sign") << QByteArray("+7") << 7 << true;
+    QTest::newRow("minus sign") << QByteArray("-1") << -1 << true;
+    QTest::newRow("two") << QByteArray("2") << 2 << true;
+    QTest::newRow("0x hexadecimal") << QByteArray("0x1F") << 31 << true;
+    QTest::newRow("0X hexadecimal") << QByteArray("0X1f") << 31 << true;
+    QTest::newRow("0x zero") << QByteArray("0x0") << 0 << false;
+    QTest::newRow("0x alone") << QByteArray("0x") << 99 << false;
+    QTest::newRow("$ hexadecimal") << QByteArray("$ff") << 255 << true;
+    QTest::newRow("$ alone") << QByteArray("$") << 99 << false;
+    QTest::newRow("largest") << QByteArray("2147483647") << 2147483647 << true;
+    QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483648LL) << true;
+    QTest::newRow("too large") << QByteArray("2147483648") << 99 << false;
+    QTest::newRow("too large in hex") << QByteArray("$100000000") << 99 << false;
+    QTest::newRow("word true") << QByteArray("true") << 99 << false;
+    QTest::newRow("word yes") << QByteArray("yes") << 99 << false;
+    QTest::newRow("letters after digits") << QByteArray("12abc") << 99 << false;
+    QTest::newRow("fraction") << QByteArray("1.5") << 99 << false;
+    QTest::newRow("blanks around") << QByteArray("  5  ") << 5 << true;
+    QTest::newRow("quoted") << QByteArray("\"5\"") << 5 << true;
+}
+
+void ProfileTest::readInteger()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, number);
+    QFETCH(bool, switchOn);
+    Put(stored == "<none>" ? QByteArray("[Main]\n") : "[Main]\nKey=" + stored + "\n");
+    const TIniFile ini(kFile);
+    QCOMPARE(ini.ReadInteger("Main", "Key", 99), number);
+    QCOMPARE(ini.ReadBool("Main", "Key", false), switchOn);
+    // What doesn't read as a number gives the default, which no row stores.
+    QCOMPARE(ini.ReadBool("Main", "Key", true), number == 99 ? true : switchOn);
+}
+
+void ProfileTest::writesOfTheSettingsObject()
+{
+    TIniFile ini(kFile);
+    ini.WriteString("Main", "Mask", "shot####");
+    ini.WriteInteger("Main", "Drive", 100);
+    ini.WriteInteger("Main", "Neg", -5);
+    ini.WriteBool("Main", "On", true);
+    ini.WriteBool("Main", "Off", false);
+    QCOMPARE(Contents(), QByteArray("[Main]\nMask=shot####\nDrive=100\nNeg=-5\nOn=1\nOff=0\n"));
+    QCOMPARE(ini.ReadString("Main", "mask", ""), std::string("shot####"));
+    QCOMPARE(ini.ReadString("Main", "none", "d"), std::string("d"));
+
+    // A refused write raises the error the user sees, naming the file as the program does.
+    QVERIFY(QFile::remove(IniPath()));
+    QVERIFY(QDir().mkpath(IniPath()));
+    try {
+        ini.WriteBool("Main", "On", true);
+        QFAIL("the write was not refused");
+    } catch (const EIniFileException& e) {
+        QCOMPARE(e.Message(), std::string("Unable to write to renamer.ini"));
+    }
+}
+
+QTEST_GUILESS_MAIN(ProfileTest)
+#include "tst_profile.moc"

@@ -1,0 +1,334 @@
+// The settings file: read into both windows at start-up, written at the exits
+// that save.
+#include "support/fixture.h"
+
+#include "Unit2/Unit2.h"
+#include "ren/ren.h"
+#include "renaming/rename_run.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class SettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { fixture = std::make_unique<Fixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void firstStartHasDefaultsAndWritesNothingUntilExit();
+    void exitWritesAndTheNextStartReads_data();
+    void exitWritesAndTheNextStartReads();
+    void closingTheWindowSavesToo();
+    void storedValues_data();
+    void storedValues();
+    void handEditedFileKeepsItsOtherLines();
+    void refusedWriteKeepsTheProgramRunning();
+    void badInputStartsWithDefaults();
+
+private:
+    QString SettingsPath() const { return fixture->Dir() + "/config/moraven/renamer.ini"; }
+    void PutSettings(const QByteArray& bytes);
+    QByteArray Settings() const;
+
+    std::unique_ptr<Fixture> fixture;
+};
+
+void SettingsTest::PutSettings(const QByteArray& bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(SettingsPath()).path()));
+    QFile f(SettingsPath());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray SettingsTest::Settings() const
+{
+    QFile f(SettingsPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no file>");
+}
+
+// The next start of the program: fresh windows created in the program's order,
+// reading the settings where the last run left them.
+static void Restart()
+{
+    delete Form1;
+    delete Form2;
+    Form1 = nullptr;
+    Form2 = nullptr;
+    StopRequested = false;
+    PickerShown = false;
+    Application->ResetForms();
+    Application->CreateForm(Form2);
+    Application->CreateForm(Form1);
+}
+
+static QList<TCheckBox*> Boxes()
+{
+    return {Form2->CheckBox1, Form1->c1, Form1->c2, Form1->c3, Form1->c4, Form1->c5, Form1->c6};
+}
+
+static QByteArray Lines(const QList<QByteArray>& lines)
+{
+    QByteArray text;
+    for (const QByteArray& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+void SettingsTest::firstStartHasDefaultsAndWritesNothingUntilExit()
+{
+    QCOMPARE(Form1->Edit1->text(), QString());
+    QCOMPARE(Form1->Edit2->text(), QString());
+    for (TCheckBox* box : Boxes())
+        QVERIFY2(!box->Checked(), qPrintable(box->objectName()));
+    QVERIFY(!Form1->c4->isEnabled());
+    QVERIFY(!Form1->List1->Sorted());
+    QCOMPARE(Form2->drive1->Drive(), 'c');
+    QVERIFY(!QFileInfo::exists(fixture->Dir() + "/config"));
+    QVERIFY(fixture->boxes.empty());
+
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QVERIFY(Application->Terminated());
+    const QList<QByteArray> lines = Settings().split('\n');
+    QCOMPARE(lines.size(), 13);  // the header, eleven keys and the end of the last line
+    QCOMPARE(lines.front(), QByteArray("[Main]"));
+    QVERIFY(lines.back().isEmpty());
+}
+
+void SettingsTest::exitWritesAndTheNextStartReads_data()
+{
+    QTest::addColumn<QStringList>("checked");  // boxes the user checks
+    QTest::addColumn<QByteArray>("switches");  // Clear to Shift as the file holds them
+    QTest::newRow("patterns with extensions, sorted") << QStringList{"c2", "c5"} << QByteArray("0 0 1 0 0 1 0");
+    QTest::newRow("everything on") << QStringList{"CheckBox1", "c1", "c2", "c3", "c4", "c5", "c6"}
+                                   << QByteArray("1 1 1 1 1 1 1");
+    QTest::newRow("overwriting chosen, copying not") << QStringList{"c3", "c4", "c3"} << QByteArray("0 0 0 0 1 0 0");
+}
+
+void SettingsTest::exitWritesAndTheNextStartReads()
+{
+    QFETCH(QStringList, checked);
+    QFETCH(QByteArray, switches);
+    const QByteArray frames = (fixture->Dir() + "/Clips/frames").toUtf8();
+    QVERIFY(QDir().mkpath(QString::fromUtf8(frames)));
+
+    // What the user did in this run.
+    Form2->dir1->SetDirectory(frames.toStdString());
+    QTest::keyClicks(Form1->Edit1, "shot####");
+    QTest::keyClicks(Form1->Edit2, "1");
+    for (const QString& name : checked) {
+        auto* box = Form1->findChild<TCheckBox*>(name);
+        if (!box)
+            box = Form2->findChild<TCheckBox*>(name);
+        box->click();
+    }
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QVERIFY(Application->Terminated());
+
+    const QList<QByteArray> s = switches.split(' ');
+    const QByteArray expected = Lines({"[Main]", "CurDir=" + frames, "Mask=shot####", "FirNum=1", "Drive=99",
+                                       "Clear=" + s[0], "Reverse=" + s[1], "Ext=" + s[2], "Copy=" + s[3],
+                                       "Rewrite=" + s[4], "Sort=" + s[5], "Shift=" + s[6]});
+    QCOMPARE(Settings(), expected);
+
+    Restart();
+    QCOMPARE(Form2->drive1->Drive(), 'c');
+    QCOMPARE(QByteArray::fromStdString(Form2->dir1->Directory()), frames);
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("shot####"));
+    QCOMPARE(Form1->Edit2->text(), QStringLiteral("1"));
+    const QList<TCheckBox*> boxes = Boxes();
+    for (int i = 0; i < boxes.size(); ++i)
+        QVERIFY2(boxes[i]->Checked() == (s[i] == "1"), qPrintable(boxes[i]->objectName()));
+    QCOMPARE(Form1->c4->isEnabled(), Form1->c3->Checked());
+    QCOMPARE(Form1->List1->Sorted(), Form1->c5->Checked());
+    QVERIFY(fixture->boxes.empty());
+
+    // A second exit writes the same file again.
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QCOMPARE(Settings(), expected);
+}
+
+void SettingsTest::closingTheWindowSavesToo()
+{
+    QTest::keyClicks(Form1->Edit1, "a##");
+    QVERIFY(Form1->close());
+    QVERIFY(!Form1->isVisible());
+    QVERIFY(Settings().contains("\nMask=a##\n"));
+
+    // The session ending saves through the same close query.
+    Form1->Edit1->clear();
+    QTest::keyClicks(Form1->Edit1, "b##");
+    QVERIFY(Application->QueryEndSession());
+    QVERIFY(Settings().contains("\nMask=b##\n"));
+    QVERIFY(!Application->Terminated());
+}
+
+void SettingsTest::storedValues_data()
+{
+    QTest::addColumn<QByteArray>("stored");   // lines of [Main]
+    QTest::addColumn<QString>("control");     // Form1's control
+    QTest::addColumn<QString>("shows");       // an edit's text, or a box's "checked"/"unchecked"
+    QTest::addColumn<QByteArray>("written");  // the key's line after the next exit
+    QTest::newRow("Reverse as true") << QByteArray("Reverse=true") << "c1" << "unchecked" << QByteArray("Reverse=0");
+    QTest::newRow("Reverse as 2") << QByteArray("Reverse=2") << "c1" << "checked" << QByteArray("Reverse=1");
+    QTest::newRow("Reverse as -1") << QByteArray("Reverse=-1") << "c1" << "checked" << QByteArray("Reverse=1");
+    QTest::newRow("Ext as yes") << QByteArray("Ext=yes") << "c2" << "unchecked" << QByteArray("Ext=0");
+    QTest::newRow("Ext as 0x1") << QByteArray("Ext=0x1") << "c2" << "checked" << QByteArray("Ext=1");
+    QTest::newRow("Shift empty") << QByteArray("Shift=") << "c6" << "unchecked" << QByteArray("Shift=0");
+    QTest::newRow("FirNum as abc") << QByteArray("FirNum=abc") << "Edit2" << "abc" << QByteArray("FirNum=abc");
+    QTest::newRow("pattern of 3000 characters") << "Mask=" + QByteArray(3000, '#') << "Edit1"
+                                                << QString(2047, '#') << "Mask=" + QByteArray(2047, '#');
+    QTest::newRow("Cyrillic pattern") << QString::fromUtf8("Mask=кадр###").toUtf8() << "Edit1"
+                                      << QString::fromUtf8("кадр###") << QString::fromUtf8("Mask=кадр###").toUtf8();
+    QTest::newRow("Copy as 1") << QByteArray("Copy=1") << "c4" << "enabled unchecked" << QByteArray("Copy=1");
+    QTest::newRow("Rewrite without Copy") << QByteArray("Copy=0\nRewrite=1") << "c4" << "disabled checked"
+                                          << QByteArray("Rewrite=1");
+    QTest::newRow("Rewrite with Copy") << QByteArray("Copy=1\nRewrite=1") << "c4" << "enabled checked"
+                                       << QByteArray("Rewrite=1");
+}
+
+void SettingsTest::storedValues()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, control);
+    QFETCH(QString, shows);
+    QFETCH(QByteArray, written);
+    PutSettings("[Main]\n" + stored + "\n");
+    Restart();
+
+    QWidget* w = Form1->findChild<QWidget*>(control);
+    if (auto* edit = qobject_cast<TEdit*>(w)) {
+        QCOMPARE(edit->text(), shows);
+    } else {
+        auto* box = qobject_cast<TCheckBox*>(w);
+        QString state = box->Checked() ? "checked" : "unchecked";
+        if (box == Form1->c4)
+            state = (box->isEnabled() ? "enabled " : "disabled ") + state;
+        QCOMPARE(state, shows);
+    }
+    QVERIFY(fixture->boxes.empty());
+
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QVERIFY(Settings().split('\n').contains(written));
+}
+
+void SettingsTest::handEditedFileKeepsItsOtherLines()
+{
+    // Someone's own notes and keys, with Windows line ends and odd spelling.
+    PutSettings("; kept by hand\r\n"
+                "[Other]\r\n"
+                "Mask=not ours\r\n"
+                "\r\n"
+                "[ main ]\r\n"
+                "SORT = 1\r\n"
+                "Theme=dark\r\n"
+                "; the end of Main\r\n"
+                "\r\n"
+                "[Last]\r\n"
+                "x=1");
+    Restart();
+    QVERIFY(Form1->c5->Checked());
+    QVERIFY(Form1->List1->Sorted());
+    QCOMPARE(Form1->Edit1->text(), QString());
+    QTest::keyClicks(Form1->Edit1, "f###");
+
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    const QByteArray dir = QByteArray::fromStdString(Form2->dir1->Directory());
+    QCOMPARE(Settings(), QByteArray("; kept by hand\r\n"
+                                    "[Other]\r\n"
+                                    "Mask=not ours\r\n"
+                                    "\r\n"
+                                    "[ main ]\r\n"
+                                    "Sort=1\r\n"
+                                    "Theme=dark\r\n"
+                                    "CurDir=" + dir + "\r\n"
+                                    "Mask=f###\r\n"
+                                    "FirNum=\r\n"
+                                    "Drive=99\r\n"
+                                    "Clear=0\r\n"
+                                    "Reverse=0\r\n"
+                                    "Ext=0\r\n"
+                                    "Copy=0\r\n"
+                                    "Rewrite=0\r\n"
+                                    "Shift=0\r\n"
+                                    "; the end of Main\r\n"
+                                    "\r\n"
+                                    "[Last]\r\n"
+                                    "x=1"));
+}
+
+void SettingsTest::refusedWriteKeepsTheProgramRunning()
+{
+    // Root may write anywhere; a folder standing where the file belongs refuses it.
+    QVERIFY(QDir().mkpath(SettingsPath()));
+    Restart();
+    QVERIFY(fixture->boxes.empty());
+    QTest::keyClicks(Form1->Edit1, "shot####");
+
+    const std::vector<std::string> report = {"Unable to write to renamer.ini."};
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QCOMPARE(fixture->ErrorReports(), report);
+    QCOMPARE(fixture->boxes.back().caption, Application->Title());
+    QVERIFY(!Application->Terminated());
+    QVERIFY(!StopRequested);
+
+    QVERIFY(!Form1->close());
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(fixture->ErrorReports().size(), size_t(2));
+    QVERIFY(!Application->QueryEndSession());
+    QVERIFY(Form1->isVisible());
+    QVERIFY(!Application->Terminated());
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("shot####"));
+
+    // Once the way is clear again, the same exit saves and ends the program.
+    QVERIFY(QDir().rmdir(SettingsPath()));
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QVERIFY(Application->Terminated());
+    QVERIFY(Settings().contains("\nMask=shot####\n"));
+}
+
+void SettingsTest::badInputStartsWithDefaults()
+{
+    QByteArray file;
+    file += "Mask=before any section\n";
+    file += QByteArray("\x00\x01\xff\xfe garbage \x7f\n", 15);
+    file += "[Main]\n";
+    file += "Mask=" + QByteArray(1 << 20, 'x') + "\n";
+    file += "Mask=second\n";
+    file += QByteArray("FirNum=\x00\x01" "12\n", 12);
+    file += "Copy=yes\n";
+    file += "Sort=1\n";
+    file += "Sort=0\n";
+    file += "Reverse=99999999999\n";
+    file += "Drive=\x01\x02\n";
+    file += "Shift\n";
+    file += "[Main]\n";
+    file += "Ext=1\n";
+    PutSettings(file);
+    Restart();
+
+    QCOMPARE(Form1->Edit1->text(), QString(2047, 'x'));
+    QCOMPARE(Form1->Edit2->text(), QString::fromUtf8(QByteArray("\x00\x01" "12", 4)));
+    QVERIFY(!Form1->c3->Checked());
+    QVERIFY(!Form1->c4->isEnabled());
+    QVERIFY(Form1->c5->Checked());
+    QVERIFY(!Form1->c1->Checked());
+    QVERIFY(!Form1->c2->Checked());
+    QVERIFY(!Form1->c6->Checked());
+    QCOMPARE(Form2->drive1->Drive(), 'c');
+    QVERIFY(fixture->boxes.empty());
+
+    // The next exit replaces the program's keys where they stand and keeps the rest.
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QVERIFY(Application->Terminated());
+    const QByteArray after = Settings();
+    QVERIFY(after.startsWith("Mask=before any section\n" + QByteArray("\x00\x01\xff\xfe garbage \x7f\n", 15) +
+                             "[Main]\nMask=" + QByteArray(2047, 'x') + "\nMask=second\n"));
+    QVERIFY(after.contains("\nCopy=0\nSort=1\nSort=0\nReverse=0\nDrive=99\nCurDir="));
+    // Missing keys follow the section's last key; a line without '=' is none.
+    QVERIFY(after.endsWith("\nShift=0\nShift\n[Main]\nExt=1\n"));
+}
+
+QTEST_MAIN(SettingsTest)
+#include "tst_settings.moc"

@@ -1,0 +1,87 @@
+// The real program's picker in a real X window: entering a directory by
+// double-click moves the program's current directory, a file added with Enter
+// shows in the job list, and Esc on the picker ends the program.
+#include "support/real_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+class RealPickerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void entersAddsAndEnds();
+};
+
+static bool IsRed(QRgb c)
+{
+    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+
+// Red pixels of the job list's text, within the list on the main window.
+static int RedInJobList()
+{
+    const QImage screen = GrabScreen();
+    int red = 0;
+    for (int y = 95 + 34; y < 95 + 164; ++y)
+        for (int x = 283 + 10; x < 283 + 175; ++x)
+            red += IsRed(screen.pixel(x, y));
+    return red;
+}
+
+static void Click(int x, int y, int times = 1)
+{
+    Xdotool({"mousemove", QString::number(x), QString::number(y)});
+    Xdotool({"click", "--repeat", QString::number(times), "--delay", "80", "1"});
+}
+
+void RealPickerTest::entersAddsAndEnds()
+{
+    WhiteBackdrop backdrop;
+    RunningProgram program;
+    const QString mainId = WaitForWindow("Moraven");
+    QVERIFY(!mainId.isEmpty());
+    QTest::qWait(300);
+    // The program started in this folder; a subfolder appears under it.
+    const QString start = program.configDir();
+    QVERIFY(QDir(start).mkpath("frames"));
+    for (const char* name : {"b.jpg", "a.jpg"}) {
+        QFile f(start + "/frames/" + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const int before = RedInJobList();
+
+    Click(283 + 224, 95 + 100);  // "Выбрать файло"
+    const QString pickerId = WaitForWindow("Form2");
+    QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
+    QTRY_COMPARE(WindowGeometry(pickerId), QRect(283, 95 + 226, 418, 213));
+    QTest::qWait(300);
+    const int left = 283, top = 95 + 226;
+
+    // F5 in the directory list shows the new folder after the levels of the start folder.
+    const int levels = QFileInfo(start).canonicalFilePath().split('/', Qt::SkipEmptyParts).size() + 1;
+    auto dirRow = [&](int row) { return top + 8 + 2 + 16 * row + 8; };
+    Click(left + 232 + 60, dirRow(levels - 1));
+    Xdotool({"key", "F5"});
+    QTest::qWait(200);
+    Click(left + 232 + 60, dirRow(levels), 2);
+    const QString cwdLink = QString("/proc/%1/cwd").arg(program.process().processId());
+    QTRY_COMPARE(QFileInfo(cwdLink).symLinkTarget(), QFileInfo(start + "/frames").canonicalFilePath());
+
+    // The first file (a.jpg), then Enter: the job list shows it.
+    Click(left + 8 + 40, top + 8 + 2 + 8);
+    Xdotool({"key", "Return"});
+    QTRY_VERIFY(RedInJobList() > before + 10);
+
+    // Esc on the picker ends the program without writing the settings.
+    Xdotool({"mousemove", QString::number(left + 100), QString::number(top + 60)});
+    Xdotool({"key", "Escape"});
+    QVERIFY(program.process().waitForFinished(10000));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    QVERIFY(!QFile::exists(start + "/moraven/renamer.ini"));
+}
+
+QTEST_MAIN(RealPickerTest)
+#include "x11_picker.moc"
