@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -51,7 +51,7 @@ Names Listing(const std::string& folder = ".")
         return names;
     while (dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
-        if (name != "." && name != ".." && name != "config")
+        if (name != "." && name != "..")
             names.push_back(name);
     }
     closedir(dir);
@@ -144,18 +144,6 @@ int ChangedEntries(const Names& before)
     return changed;
 }
 
-void RemoveContents(const std::string& folder)
-{
-    nftw(
-        folder.c_str(),
-        [](const char* path, const struct stat*, int, FTW* ftw) {
-            if (ftw->level > 0)
-                remove(path);
-            return 0;
-        },
-        16, FTW_DEPTH | FTW_PHYS);
-}
-
 }  // namespace
 
 class RenameRunTest : public QObject {
@@ -195,15 +183,18 @@ private:
 
 void RenameRunTest::init()
 {
-    fixture = std::make_unique<Fixture>();
-    QCOMPARE(chdir(fixture->DirBytes().c_str()), 0);
+    // The picker starts in the root of drive c, a folder of the test's own, and
+    // keeps the current directory there.
+    fixture = std::make_unique<Fixture>(Fixture::Drives::Temporary);
+    char cwd[4096];
+    QVERIFY(getcwd(cwd, sizeof cwd));
+    QCOMPARE(std::string(cwd), fixture->DriveRoot('c'));
     Form1->Edit1->SetText("x#");
     Form1->Edit2->SetText("1");
 }
 
 void RenameRunTest::cleanup()
 {
-    RemoveContents(fixture->DirBytes());
     fixture.reset();
 }
 
@@ -468,7 +459,7 @@ void RenameRunTest::copyThatFailsPartWay()
 void RenameRunTest::namesAndFolders_data()
 {
     QTest::addColumn<QByteArray>("entry");
-    QTest::addColumn<QByteArray>("pattern");  // "<dir>" stands for the test's folder
+    QTest::addColumn<QByteArray>("pattern");  // "<dir>" stands for the picker's folder
     QTest::addColumn<bool>("keepExtension");
     QTest::addColumn<QByteArray>("result");
     QTest::newRow("spaces") << QByteArray("my shot 1.png") << QByteArray("new shot ##") << true
@@ -492,7 +483,7 @@ void RenameRunTest::namesAndFolders()
     QFETCH(QByteArray, pattern);
     QFETCH(bool, keepExtension);
     QFETCH(QByteArray, result);
-    const QByteArray dir = QByteArray::fromStdString(fixture->DirBytes());
+    const QByteArray dir = QByteArray::fromStdString(fixture->DriveRoot('c'));
     pattern.replace("<dir>", dir);
     result.replace("<dir>", dir);
     QCOMPARE(mkdir("sub", 0755), 0);
