@@ -11,6 +11,7 @@
 #include "Unit2/Unit2.h"
 #include "platform/look.h"
 #include "ren/ren.h"
+#include "renaming/rename_run.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -169,8 +170,12 @@ int main(int argc, char** argv)
     Application->CreateForm(Form2);
     Application->CreateForm(Form1);
     Application->ProcessMessages();
-    if (chdir(QFile::encodeName(work.path()).constData()) != 0)
-        Die("chdir", work.path().toStdString());
+    // The picker shows the folder, which makes it the current directory; each
+    // run ends by re-reading the picker's lists, as it does for the user.
+    Form2->dir1->SetDirectory(QFile::encodeName(work.path()).toStdString());
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd) || QFile::encodeName(work.path()) != cwd)
+        Die("enter", work.path().toStdString());
     std::printf("platform: %s, folder %s\n", qPrintable(QGuiApplication::platformName()), qPrintable(work.path()));
 
     const int serves = 100000;
@@ -193,7 +198,14 @@ int main(int argc, char** argv)
                 bare * 1e6 / (2 * frames), run * 1e6 / (2 * frames), run / bare);
     std::printf("  in turn: bare %.2f, run %.2f, run %.2f, bare %.2f us/file\n", bare1 * 1e6 / frames,
                 run1 * 1e6 / frames, run2 * 1e6 / frames, bare2 * 1e6 / frames);
+    std::printf("  peak memory so far %ld KiB\n", PeakMemoryKiB());
+    const double unlock = TimeSeconds([] { UnlockInputs(); });
+    std::printf("  of which the end of a run (controls back, the picker's lists re-read over %d files): %.1f ms\n",
+                frames, unlock * 1e3);
     RemoveFiles("t", frames);
+
+    if (bigFiles <= 0)
+        return 0;
 
     // Copies of 1 MiB files, with the written data synced away between the phases.
     std::vector<char> mebibyte(size_t(1) << 20);
