@@ -137,7 +137,8 @@ void Settle()
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 long PeakMemoryKiB()
@@ -212,10 +213,13 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < mebibyte.size(); ++i)
         mebibyte[i] = char(i * 31 + i / 4096);
     MakeFiles("m", bigFiles, mebibyte);
-    // Writeback makes single copy phases vary widely on a shared machine: three
-    // rounds taking turns, compared by their medians.
+    // Writeback makes single copy phases vary widely on a shared machine: an
+    // untimed first copy, then four rounds taking turns, compared by their medians.
+    Settle();
+    BareCopies("m", "c", bigFiles);
+    RemoveFiles("c", bigFiles);
     std::vector<double> bareCopies, runCopies;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 4; ++round) {
         for (int phase = 0; phase < 2; ++phase) {
             Settle();
             if ((phase + round) % 2 == 0) {
@@ -230,7 +234,7 @@ int main(int argc, char** argv)
     RemoveFiles("m", bigFiles);
     const double bareCopy = Median(bareCopies);
     const double runCopy = Median(runCopies);
-    std::printf("copy %d files of 1 MiB: bare loop %.1f us/file, run %.1f us/file (medians of 3), ratio %.3f\n",
+    std::printf("copy %d files of 1 MiB: bare loop %.1f us/file, run %.1f us/file (medians of 4), ratio %.3f\n",
                 bigFiles, bareCopy * 1e6 / bigFiles, runCopy * 1e6 / bigFiles, runCopy / bareCopy);
     std::printf("  each bare loop:");
     for (double t : bareCopies)
