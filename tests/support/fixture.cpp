@@ -37,6 +37,10 @@ Fixture::Fixture(Drives drives, const std::function<void(Fixture&)>& beforeForms
             qFatal("can't enter the temporary drive c");
     } else {
         SetDriveTable({});
+        // The picker starts where the process is: keep it, and every file a
+        // test touches through it, inside the temporary folder.
+        if (chdir(DirBytes().c_str()) != 0)
+            qFatal("can't enter the temporary folder");
     }
     if (beforeForms)
         beforeForms(*this);

@@ -16,8 +16,8 @@ class TForm2;
 class Fixture {
 public:
     // The system's own drives, or three temporary folders as drives: c and d
-    // ready, e not ready (its folder does not exist). With temporary drives
-    // the program starts in c's root.
+    // ready, e not ready (its folder does not exist). The program starts in
+    // the temporary folder, or in c's root with temporary drives.
     enum class Drives { System, Temporary };
 
     // Creates the application object once, then Form2 and Form1 as the program
