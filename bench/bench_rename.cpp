@@ -11,6 +11,7 @@
 #include "Unit2/Unit2.h"
 #include "platform/look.h"
 #include "ren/ren.h"
+#include "renaming/rename_run.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -136,7 +137,8 @@ void Settle()
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 long PeakMemoryKiB()
@@ -169,8 +171,12 @@ int main(int argc, char** argv)
     Application->CreateForm(Form2);
     Application->CreateForm(Form1);
     Application->ProcessMessages();
-    if (chdir(QFile::encodeName(work.path()).constData()) != 0)
-        Die("chdir", work.path().toStdString());
+    // The picker shows the folder, which makes it the current directory; each
+    // run ends by re-reading the picker's lists, as it does for the user.
+    Form2->dir1->SetDirectory(QFile::encodeName(work.path()).toStdString());
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd) || QFile::encodeName(work.path()) != cwd)
+        Die("enter", work.path().toStdString());
     std::printf("platform: %s, folder %s\n", qPrintable(QGuiApplication::platformName()), qPrintable(work.path()));
 
     const int serves = 100000;
@@ -193,17 +199,27 @@ int main(int argc, char** argv)
                 bare * 1e6 / (2 * frames), run * 1e6 / (2 * frames), run / bare);
     std::printf("  in turn: bare %.2f, run %.2f, run %.2f, bare %.2f us/file\n", bare1 * 1e6 / frames,
                 run1 * 1e6 / frames, run2 * 1e6 / frames, bare2 * 1e6 / frames);
+    std::printf("  peak memory so far %ld KiB\n", PeakMemoryKiB());
+    const double unlock = TimeSeconds([] { UnlockInputs(); });
+    std::printf("  of which the end of a run (controls back, the picker's lists re-read over %d files): %.1f ms\n",
+                frames, unlock * 1e3);
     RemoveFiles("t", frames);
+
+    if (bigFiles <= 0)
+        return 0;
 
     // Copies of 1 MiB files, with the written data synced away between the phases.
     std::vector<char> mebibyte(size_t(1) << 20);
     for (size_t i = 0; i < mebibyte.size(); ++i)
         mebibyte[i] = char(i * 31 + i / 4096);
     MakeFiles("m", bigFiles, mebibyte);
-    // Writeback makes single copy phases vary widely on a shared machine: three
-    // rounds taking turns, compared by their medians.
+    // Writeback makes single copy phases vary widely on a shared machine: an
+    // untimed first copy, then four rounds taking turns, compared by their medians.
+    Settle();
+    BareCopies("m", "c", bigFiles);
+    RemoveFiles("c", bigFiles);
     std::vector<double> bareCopies, runCopies;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 4; ++round) {
         for (int phase = 0; phase < 2; ++phase) {
             Settle();
             if ((phase + round) % 2 == 0) {
@@ -218,7 +234,7 @@ int main(int argc, char** argv)
     RemoveFiles("m", bigFiles);
     const double bareCopy = Median(bareCopies);
     const double runCopy = Median(runCopies);
-    std::printf("copy %d files of 1 MiB: bare loop %.1f us/file, run %.1f us/file (medians of 3), ratio %.3f\n",
+    std::printf("copy %d files of 1 MiB: bare loop %.1f us/file, run %.1f us/file (medians of 4), ratio %.3f\n",
                 bigFiles, bareCopy * 1e6 / bigFiles, runCopy * 1e6 / bigFiles, runCopy / bareCopy);
     std::printf("  each bare loop:");
     for (double t : bareCopies)

@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -50,7 +51,7 @@ Names Listing(const std::string& folder = ".")
         return names;
     while (dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
-        if (name != "." && name != ".." && name != "config")
+        if (name != "." && name != "..")
             names.push_back(name);
     }
     closedir(dir);
@@ -143,18 +144,6 @@ int ChangedEntries(const Names& before)
     return changed;
 }
 
-void RemoveContents(const std::string& folder)
-{
-    nftw(
-        folder.c_str(),
-        [](const char* path, const struct stat*, int, FTW* ftw) {
-            if (ftw->level > 0)
-                remove(path);
-            return 0;
-        },
-        16, FTW_DEPTH | FTW_PHYS);
-}
-
 }  // namespace
 
 class RenameRunTest : public QObject {
@@ -176,6 +165,7 @@ private slots:
     void okThenCompletion();
     void failures_data();
     void failures();
+    void copyThatFailsPartWay();
     void namesAndFolders_data();
     void namesAndFolders();
     void controlsAndGaugeDuringARun();
@@ -193,15 +183,18 @@ private:
 
 void RenameRunTest::init()
 {
-    fixture = std::make_unique<Fixture>();
-    QCOMPARE(chdir(fixture->DirBytes().c_str()), 0);
+    // The picker starts in the root of drive c, a folder of the test's own, and
+    // keeps the current directory there.
+    fixture = std::make_unique<Fixture>(Fixture::Drives::Temporary);
+    char cwd[4096];
+    QVERIFY(getcwd(cwd, sizeof cwd));
+    QCOMPARE(std::string(cwd), fixture->DriveRoot('c'));
     Form1->Edit1->SetText("x#");
     Form1->Edit2->SetText("1");
 }
 
 void RenameRunTest::cleanup()
 {
-    RemoveContents(fixture->DirBytes());
     fixture.reset();
 }
 
@@ -436,10 +429,37 @@ void RenameRunTest::failures()
     QCOMPARE(ReadFile("plain"), std::string("a file"));
 }
 
+// A disk that fills up during a copy over an older file: the box, the older
+// file whole, and no temporary file left.
+void RenameRunTest::copyThatFailsPartWay()
+{
+    MakeJobList({"frame"});
+    WriteFile("frame", std::string(1 << 20, 'f'));
+    WriteFile("x1", "old x1");
+    const Names before = Listing();
+    Form1->c3->SetChecked(true);
+    Form1->c4->SetChecked(false);
+    fixture->answer = IDOK;
+
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 << 10;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Run();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(fixture->boxes[0].text), QStringLiteral("Не могу скопировать файл frame! ::]"));
+    QCOMPARE(ReadFile("x1"), std::string("old x1"));
+    QCOMPARE(Listing(), before);
+    QCOMPARE(Entries(), Names{"frame"});
+}
+
 void RenameRunTest::namesAndFolders_data()
 {
     QTest::addColumn<QByteArray>("entry");
-    QTest::addColumn<QByteArray>("pattern");  // "<dir>" stands for the test's folder
+    QTest::addColumn<QByteArray>("pattern");  // "<dir>" stands for the picker's folder
     QTest::addColumn<bool>("keepExtension");
     QTest::addColumn<QByteArray>("result");
     QTest::newRow("spaces") << QByteArray("my shot 1.png") << QByteArray("new shot ##") << true
@@ -463,7 +483,7 @@ void RenameRunTest::namesAndFolders()
     QFETCH(QByteArray, pattern);
     QFETCH(bool, keepExtension);
     QFETCH(QByteArray, result);
-    const QByteArray dir = QByteArray::fromStdString(fixture->DirBytes());
+    const QByteArray dir = QByteArray::fromStdString(fixture->DriveRoot('c'));
     pattern.replace("<dir>", dir);
     result.replace("<dir>", dir);
     QCOMPARE(mkdir("sub", 0755), 0);
@@ -564,10 +584,19 @@ void RenameRunTest::firstNumberThatDoesNotConvert()
     MakeJobList({"a", "b"});
     Form2->CheckBox1->SetChecked(true);
     Type(Form1->Edit2, "2147483648");
+    std::vector<BoxRequest> boxes;
+    bool freeWhenReported = false;
+    Application->SetAnswerer([&](const BoxRequest& box) {
+        boxes.push_back(box);
+        freeWhenReported = AllEnabled(LockedControls(), true);
+        return IDOK;
+    });
     Run();
 
-    QCOMPARE(fixture->ErrorReports(), Names{"'2147483648' is not a valid integer value."});
-    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(boxes.size(), size_t(1));
+    QCOMPARE(boxes[0].kind, BoxRequest::ErrorReport);
+    QCOMPARE(boxes[0].text, std::string("'2147483648' is not a valid integer value."));
+    QVERIFY(freeWhenReported);
     QCOMPARE(Entries(), (Names{"a", "b"}));
     QCOMPARE(Listing(), (Names{"a", "b"}));
     QVERIFY(AllEnabled(LockedControls(), true));
