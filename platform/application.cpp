@@ -44,7 +44,7 @@ public:
         if (event->type() != QEvent::UpdateRequest)
             return false;
         const qint64 now = clock.nsecsElapsed();
-        if (serving == 0 || now - lastRepaint >= kFrameNs) {
+        if (serving == 0 || pacedLoops == 0 || now - lastRepaint >= kFrameNs) {
             lastRepaint = now;
             return false;
         }
@@ -70,6 +70,7 @@ public:
     qint64 lastInputLook = std::numeric_limits<qint64>::min() / 2;
     qint64 lastRepaint = std::numeric_limits<qint64>::min() / 2;
     int serving = 0;
+    int pacedLoops = 0;
     std::vector<QPointer<QObject>> heldBack;
     QTimer flushTimer;
 };
@@ -126,9 +127,23 @@ void TApplication::Run()
     running_ = false;
 }
 
+TApplication::PacedLoop::PacedLoop()
+{
+    ++Application->pacing_->pacedLoops;
+}
+
+TApplication::PacedLoop::~PacedLoop()
+{
+    --Application->pacing_->pacedLoops;
+}
+
 void TApplication::ProcessMessages()
 {
     Pacing& p = *pacing_;
+    if (p.pacedLoops == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
     ++p.serving;
     struct Leave {
         int& serving;

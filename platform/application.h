@@ -43,14 +43,25 @@ public:
 
     // Shows the main form, then dispatches events until Terminate.
     void Run();
-    // Handles every pending event, then returns. Handlers call it once per step
-    // of a long loop, so it is paced to cost little more than nothing: posted
-    // events are handled every call; input and the other window-system events,
-    // timers and sockets whenever half a millisecond has passed since they were
-    // last looked at; and windows repaint no more often than a display refreshes
-    // (the repaint that is held back follows when its time comes, also once the
-    // handler has returned).
+    // Handles every pending event, then returns. Inside a PacedLoop it is paced
+    // to cost little more than nothing: posted events are handled every call;
+    // input and the other window-system events, timers and sockets whenever half
+    // a millisecond has passed since they were last looked at; and windows
+    // repaint no more often than a display refreshes (the repaint that is held
+    // back follows when its time comes, also once the handler has returned).
     void ProcessMessages();
+    // Marks a loop that serves the queue once per item of a long batch, where a
+    // repaint per item would cost far more than the item's own work. Loops that
+    // are meant to be watched step by step, such as animations, serve the queue
+    // unpaced so that every step is painted.
+    class PacedLoop {
+    public:
+        PacedLoop();
+        ~PacedLoop();
+        PacedLoop(const PacedLoop&) = delete;
+        PacedLoop& operator=(const PacedLoop&) = delete;
+    };
+
     // Ends the message loop once control is back in it.
     void Terminate();
     bool Terminated() const { return terminated_; }

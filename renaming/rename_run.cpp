@@ -3,6 +3,7 @@
 #include "renaming/rename_run.h"
 
 #include "Unit2/Unit2.h"
+#include "platform/application.h"
 #include "platform/errors.h"
 #include "platform/fileops.h"
 #include "renaming/pattern.h"
@@ -62,6 +63,9 @@ void TForm1::Button2Click(TObject*)
         return;
 
     LockInputs();
+    // One serve of the queue per entry keeps the windows answering; painting
+    // each entry's change would cost many times the rename itself.
+    TApplication::PacedLoop pacedLoop;
     const bool fromLast = c6->Checked();
     const int64_t entries = int64_t(LastIndex) + 1;
 
