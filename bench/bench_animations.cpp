@@ -5,8 +5,9 @@
 //
 //   xvfb-run -a build/bench/bench_animations      (a real window)
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_animations
+#include "support/bench_program.h"
+
 #include "Unit2/Unit2.h"
-#include "platform/look.h"
 #include "platform/region.h"
 #include "ren/fold_animation.h"
 #include "ren/ren.h"
@@ -16,14 +17,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <string>
-
-static double TimeMs(const std::function<void()>& fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e6;
-}
 
 // The program's own share of a fold: every region and step value it makes,
 // without handing them to the windows.
@@ -55,12 +48,7 @@ int main(int argc, char** argv)
 {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication qt(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    InstallFontSubstitutes();
-    TApplication app;
-    Application->CreateForm(Form2);
-    Application->CreateForm(Form1);
+    BenchProgram program(argc, argv);
     Application->ProcessMessages();
 
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));

@@ -3,9 +3,10 @@
 // each next to the bare floor of the same work on a plain vector.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_list_commands
+#include "support/bench_program.h"
+
 #include "Unit2/Unit2.h"
 #include "platform/listbox.h"
-#include "platform/look.h"
 #include "ren/ren.h"
 
 #include <QApplication>
@@ -16,14 +17,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-static double TimeMs(const std::function<void()>& fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e6;
-}
 
 static std::vector<std::string> Names(int n)
 {
@@ -46,12 +39,7 @@ int main(int argc, char** argv)
 {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QApplication qt(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    InstallFontSubstitutes();
-    TApplication app;
-    Application->CreateForm(Form2);
-    Application->CreateForm(Form1);
+    BenchProgram program(argc, argv);
     Application->ProcessMessages();
 
     const int n = 100000;

@@ -6,8 +6,9 @@
 //     ("Добавить в список"'s handler), against a plain sort of the same names.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_picker [count]
+#include "support/bench_program.h"
+
 #include "Unit2/Unit2.h"
-#include "platform/look.h"
 #include "ren/ren.h"
 
 #include <QApplication>
@@ -21,14 +22,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-
-static double TimeMs(const std::function<void()>& fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e6;
-}
 
 static std::vector<std::string> ReadNames(const std::string& dir)
 {
@@ -76,12 +69,7 @@ int main(int argc, char** argv)
     if (chdir(parent.c_str()) != 0)
         return 1;
 
-    QApplication qt(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    InstallFontSubstitutes();
-    TApplication app;
-    Application->CreateForm(Form2);
-    Application->CreateForm(Form1);
+    BenchProgram program(argc, argv);
     Form2->SetBounds(Form1->Left(), Form1->Top() + Form1->Height(), 423, 193);
     Form2->Show();
     Application->ProcessMessages();

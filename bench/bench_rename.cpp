@@ -8,8 +8,9 @@
 //   QT_QPA_PLATFORM=xcb xvfb-run -a build/bench/bench_rename      (a real window)
 //
 // Optional arguments: the number of frames and the number of 1 MiB files.
+#include "support/bench_program.h"
+
 #include "Unit2/Unit2.h"
-#include "platform/look.h"
 #include "ren/ren.h"
 #include "renaming/rename_run.h"
 
@@ -27,14 +28,6 @@
 #include <vector>
 
 namespace {
-
-double TimeSeconds(const std::function<void()>& fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return double(t.nsecsElapsed()) / 1e9;
-}
 
 std::string Numbered(const char* prefix, int i)
 {
@@ -159,17 +152,12 @@ int main(int argc, char** argv)
 
     QTemporaryDir work;
     qputenv("XDG_CONFIG_HOME", (work.path() + "/config").toUtf8());
-    QApplication qt(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    InstallFontSubstitutes();
-    TApplication app;
+    BenchProgram program(argc, argv);
     int boxes = 0;
-    app.SetAnswerer([&](const BoxRequest&) {
+    program.app.SetAnswerer([&](const BoxRequest&) {
         ++boxes;
         return IDCANCEL;
     });
-    Application->CreateForm(Form2);
-    Application->CreateForm(Form1);
     Application->ProcessMessages();
     // The picker shows the folder, which makes it the current directory; each
     // run ends by re-reading the picker's lists, as it does for the user.

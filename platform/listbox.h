@@ -7,14 +7,11 @@
 // Entries are kept as the exact bytes they were given (file names need not be
 // valid UTF-8) and shown decoded as UTF-8.
 #include "platform/application.h"
+#include "platform/text_case.h"
 
 #include <QAbstractScrollArea>
 #include <string>
 #include <vector>
-
-// Case-insensitive, one byte at a time ('f10' before 'f2'): the order of a
-// sorted list box.
-int CompareTextNoCase(const std::string& a, const std::string& b);
 
 class TCustomListBox : public QAbstractScrollArea {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/text_case.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -27,23 +29,6 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z')
-            ca = ca - 'A' + 'a';
-        if (cb >= 'A' && cb <= 'Z')
-            cb = cb - 'A' + 'a';
-        if (ca != cb)
-            return false;
-    }
-    return true;
 }
 
 // One line of the file: [begin, end) is its text, [end, next) its line end.
@@ -114,7 +99,7 @@ Place Find(const std::string& text, const std::vector<Line>& lines, std::string_
         if (auto name = SectionName(line)) {
             if (place.section >= 0)
                 break;
-            if (EqualNoCase(*name, section))
+            if (SameTextNoCase(*name, section))
                 place.section = i;
             continue;
         }
@@ -122,7 +107,7 @@ Place Find(const std::string& text, const std::vector<Line>& lines, std::string_
             continue;
         if (auto kv = ParseKey(line)) {
             place.lastKey = i;
-            if (place.key < 0 && EqualNoCase(kv->key, key))
+            if (place.key < 0 && SameTextNoCase(kv->key, key))
                 place.key = i;
         }
     }

@@ -1,6 +1,7 @@
 // Renaming and copying by name: nothing is ever replaced that should not be,
 // no half-written file or temporary is ever left, and names keep their bytes.
 #include "platform/fileops.h"
+#include "support/files.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,46 +20,6 @@
 #include <vector>
 
 namespace {
-
-void WriteFile(const std::string& name, const std::string& data)
-{
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    QVERIFY2(fd >= 0, name.c_str());
-    QCOMPARE(write(fd, data.data(), data.size()), ssize_t(data.size()));
-    close(fd);
-}
-
-// The file's bytes, or "<missing>".
-std::string ReadFile(const std::string& name)
-{
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<missing>";
-    std::string data;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        data.append(buffer, size_t(n));
-    close(fd);
-    return data;
-}
-
-// The names in a folder, as the exact bytes the file system holds.
-std::vector<std::string> Listing(const std::string& folder = ".")
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 using Names = std::vector<std::string>;
 
@@ -143,13 +104,13 @@ void FileOpsTest::renameNeverReplaces()
     errno = 0;
     QVERIFY(!MoveFileA("frame1", "frame2"));
     QCOMPARE(errno, EEXIST);
-    QCOMPARE(Listing(), (Names{"frame1", "frame2"}));
+    QCOMPARE(FolderNames(), (Names{"frame1", "frame2"}));
     QCOMPARE(ReadFile("frame1"), std::string("first"));
     QCOMPARE(ReadFile("frame2"), std::string(hardLink ? "first" : "second"));
 
     // A name that is already the file's own changes nothing and is no failure.
     QVERIFY(MoveFileA("frame1", "./frame1"));
-    QCOMPARE(Listing(), (Names{"frame1", "frame2"}));
+    QCOMPARE(FolderNames(), (Names{"frame1", "frame2"}));
     QCOMPARE(ReadFile("frame1"), std::string("first"));
 }
 
@@ -171,13 +132,13 @@ void FileOpsTest::renameKeepsTheNameBytes()
     QFETCH(QByteArray, to);
     WriteFile(from.toStdString(), "data");
     QVERIFY(MoveFileA(from.toStdString(), to.toStdString()));
-    QCOMPARE(Listing(), (Names{to.toStdString()}));
+    QCOMPARE(FolderNames(), (Names{to.toStdString()}));
     QCOMPARE(ReadFile(to.toStdString()), std::string("data"));
 
     QVERIFY(CopyFileA(to.toStdString(), from.toStdString(), true));
     Names both{from.toStdString(), to.toStdString()};
     std::sort(both.begin(), both.end());
-    QCOMPARE(Listing(), both);
+    QCOMPARE(FolderNames(), both);
     QCOMPARE(ReadFile(from.toStdString()), std::string("data"));
 }
 
@@ -189,8 +150,8 @@ void FileOpsTest::renamePlacesTheFileInAnotherFolder()
     QVERIFY(MoveFileA("a", "sub/x0001"));
     const std::string absolute = QFile::encodeName(dir->path()).toStdString() + "/sub/x0002";
     QVERIFY(MoveFileA("b", absolute));
-    QCOMPARE(Listing(), (Names{"sub"}));
-    QCOMPARE(Listing("sub"), (Names{"x0001", "x0002"}));
+    QCOMPARE(FolderNames(), (Names{"sub"}));
+    QCOMPARE(FolderNames("sub"), (Names{"x0001", "x0002"}));
     QCOMPARE(ReadFile("sub/x0002"), std::string("B"));
 }
 
@@ -215,12 +176,12 @@ void FileOpsTest::renameAcrossFileSystems()
 
     QCOMPARE(unlink(target.c_str()), 0);
     QVERIFY(MoveFileA("frame", target));
-    QCOMPARE(Listing(), Names{});
+    QCOMPARE(FolderNames(), Names{});
     QCOMPARE(ReadFile(target), std::string("across"));
     struct stat st;
     QVERIFY(stat(target.c_str(), &st) == 0);
     QCOMPARE(st.st_mtim.tv_sec, time_t(1000000000));
-    QCOMPARE(Listing(QFile::encodeName(other.path()).toStdString()), (Names{"moved"}));
+    QCOMPARE(FolderNames(QFile::encodeName(other.path()).toStdString()), (Names{"moved"}));
 }
 
 void FileOpsTest::copyOntoAnExistingFile_data()
@@ -241,12 +202,12 @@ void FileOpsTest::copyOntoAnExistingFile()
         QCOMPARE(errno, EEXIST);
     QCOMPARE(ReadFile("target"), std::string(failIfExists ? "old" : "new contents"));
     QCOMPARE(ReadFile("source"), std::string("new contents"));
-    QCOMPARE(Listing(), (Names{"source", "target"}));
+    QCOMPARE(FolderNames(), (Names{"source", "target"}));
 
     // A new name is made either way.
     QVERIFY(CopyFileA("source", "fresh", failIfExists));
     QCOMPARE(ReadFile("fresh"), std::string("new contents"));
-    QCOMPARE(Listing(), (Names{"fresh", "source", "target"}));
+    QCOMPARE(FolderNames(), (Names{"fresh", "source", "target"}));
 }
 
 void FileOpsTest::copyKeepsModeAndTimes()
@@ -292,7 +253,7 @@ void FileOpsTest::copyOntoItselfFails()
     const std::string target = otherName.isEmpty() ? "frame" : otherName.toStdString();
     QVERIFY(!CopyFileA("frame", target, failIfExists));
     QCOMPARE(ReadFile("frame"), std::string("pixels"));
-    QCOMPARE(Listing(), (Names{"frame", "hard", "link"}));
+    QCOMPARE(FolderNames(), (Names{"frame", "hard", "link"}));
     struct stat st;
     QVERIFY(lstat("link", &st) == 0 && S_ISLNK(st.st_mode));
 }
@@ -313,7 +274,7 @@ void FileOpsTest::copyFailingPartWayLeavesTheOldTarget()
     WriteFile("source", std::string(1 << 20, 'n'));
     if (targetExists)
         WriteFile("target", "old target");
-    const Names before = Listing();
+    const Names before = FolderNames();
 
     // A disk that fills up after 64 KiB.
     struct rlimit saved;
@@ -331,7 +292,7 @@ void FileOpsTest::copyFailingPartWayLeavesTheOldTarget()
     QVERIFY(!copied);
     QCOMPARE(error, EFBIG);
     QCOMPARE(ReadFile("target"), std::string(targetExists ? "old target" : "<missing>"));
-    QCOMPARE(Listing(), before);
+    QCOMPARE(FolderNames(), before);
 }
 
 void FileOpsTest::refusals_data()
@@ -363,15 +324,15 @@ void FileOpsTest::refusals()
     WriteFile("frame", "keep");
     WriteFile("plain", "a file");
     QCOMPARE(mkdir("folder", 0755), 0);
-    const Names before = Listing();
+    const Names before = FolderNames();
 
     errno = 0;
     const bool done = copy ? CopyFileA(from.toStdString(), to.toStdString(), true)
                            : MoveFileA(from.toStdString(), to.toStdString());
     QVERIFY(!done);
     QCOMPARE(errno, error);
-    QCOMPARE(Listing(), before);
-    QCOMPARE(Listing("folder"), Names{});
+    QCOMPARE(FolderNames(), before);
+    QCOMPARE(FolderNames("folder"), Names{});
     QCOMPARE(ReadFile("frame"), std::string("keep"));
     QCOMPARE(ReadFile("plain"), std::string("a file"));
     if (copy) {
@@ -379,7 +340,7 @@ void FileOpsTest::refusals()
         errno = 0;
         QVERIFY(!CopyFileA(from.toStdString(), to.toStdString(), false));
         QVERIFY(errno != 0);
-        QCOMPARE(Listing(), before);
+        QCOMPARE(FolderNames(), before);
     }
 }
 
@@ -418,8 +379,8 @@ void FileOpsTest::refusedFolderForAnUnprivilegedUser()
     QCOMPARE(waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 31);
-    QCOMPARE(Listing("open"), (Names{"frame"}));
-    QCOMPARE(Listing("shut"), (Names{"frame"}));
+    QCOMPARE(FolderNames("open"), (Names{"frame"}));
+    QCOMPARE(FolderNames("shut"), (Names{"frame"}));
     QCOMPARE(ReadFile("shut/frame"), std::string("shut"));
     QCOMPARE(ReadFile("open/frame"), std::string("keep"));
 }

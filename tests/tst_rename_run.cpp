@@ -1,5 +1,6 @@
 // "Переименовать": the run over the job list, driven through the windows, seen
 // in the files, the entries, the boxes and the controls' states.
+#include "support/files.h"
 #include "support/fixture.h"
 
 #include "Unit2/Unit2.h"
@@ -21,41 +22,11 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-void WriteFile(const std::string& name, const std::string& data)
-{
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    QVERIFY2(fd >= 0, name.c_str());
-    QCOMPARE(write(fd, data.data(), data.size()), ssize_t(data.size()));
-    close(fd);
-}
-
-std::string ReadFile(const std::string& name)
-{
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "<missing>";
-    std::string data;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0)
-        data.append(buffer, size_t(n));
-    close(fd);
-    return data;
-}
-
+// The folder's files, without the fixture's settings folder.
 Names Listing(const std::string& folder = ".")
 {
-    Names names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
+    Names names = FolderNames(folder);
+    std::erase(names, std::string("config"));
     return names;
 }
 
