@@ -1,5 +1,6 @@
 #include "platform/look.h"
 
+#include <QFontMetrics>
 #include <QPalette>
 #include <QWidget>
 
@@ -21,6 +22,18 @@ QFont PixelFont(const char* family, int pixelHeight, bool bold)
 QFont WindowFont()
 {
     return PixelFont("MS Sans Serif", 11);
+}
+
+void CondenseToFit(QWidget* w, const QString& text, int width)
+{
+    QFont f = w->font();
+    for (int stretch = 100; stretch >= 75; --stretch) {
+        f.setStretch(stretch);
+        if (QFontMetrics(f).horizontalAdvance(text) <= width)
+            break;
+    }
+    if (f.stretch() != 100)
+        w->setFont(f);
 }
 
 void SetColors(QWidget* w, const QColor& text, const QColor& background)

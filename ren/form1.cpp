@@ -24,6 +24,10 @@ static TLabel* MakeLabel(QWidget* parent, const char* name, const char* caption,
     auto* label = new TLabel(parent, name, caption);
     PlaceControl(label, name, left, top, w, h);
     SetColors(label, clLime, Qt::black);
+    // The layout is fixed around the designed font's text widths; the control
+    // to the right of a label would otherwise hide its last letters.
+    if (w > 0)
+        CondenseToFit(label, label->text(), w);
     return label;
 }
 

@@ -19,6 +19,7 @@ private slots:
     void controls_data();
     void controls();
     void controlsAreCreatedInOrder();
+    void labelsShowTheirWholeText();
     void startsShownAndShaped();
     void tabFollowsTheTabOrder();
     void enterAndEsc_data();
@@ -132,6 +133,17 @@ void MainWindowTest::controlsAreCreatedInOrder()
     QCOMPARE(Form1->Label7->text(), QStringLiteral("Moraven"));
     QCOMPARE(Form1->Label7->pos(), QPoint(40, 8));
     QCOMPARE(Form1->Label7->height(), 19);
+}
+
+void MainWindowTest::labelsShowTheirWholeText()
+{
+    // The controls beside the labels sit where the designed widths end, so a
+    // text drawn wider would lose its last letters under them.
+    for (auto* label : Form1->findChildren<TLabel*>()) {
+        const int textWidth = QFontMetrics(label->font()).horizontalAdvance(label->text());
+        QVERIFY2(textWidth <= label->width(), qPrintable(label->objectName()));
+        QVERIFY2(label->fontMetrics().height() <= label->height(), qPrintable(label->objectName()));
+    }
 }
 
 void MainWindowTest::startsShownAndShaped()
