@@ -31,16 +31,29 @@ void TEdit::SetText(const std::string& text)
 void TEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    // Focus that arrives by keyboard or from code selects the whole text, so the
-    // next key typed replaces it; a click places the cursor instead.
+    // Entering the field other than by a click selects the whole text, so the
+    // next key typed replaces it. That includes the window's first activation,
+    // which gives the focus to the first control of the tab order; a window or
+    // popup handing back the focus it took keeps the cursor where it was.
+    const bool returning = focusParked_;
+    focusParked_ = false;
     switch (event->reason()) {
     case Qt::MouseFocusReason:
+        break;
     case Qt::PopupFocusReason:
     case Qt::ActiveWindowFocusReason:
-        break;
+        if (returning)
+            break;
+        [[fallthrough]];
     default:
         selectAll();
     }
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    focusParked_ = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
 }
 
 TButton::TButton(QWidget* parent, const char* name, const char* caption)

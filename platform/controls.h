@@ -24,6 +24,12 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // The focus left with its window or for a popup and stays this edit's, so
+    // its return is no new entry into the field.
+    bool focusParked_ = false;
 };
 
 class TButton : public QPushButton {

@@ -21,6 +21,7 @@ private slots:
     void controlsAreCreatedInOrder();
     void labelsShowTheirWholeText();
     void startsShownAndShaped();
+    void firstActivationFocusesThePattern();
     void tabFollowsTheTabOrder();
     void enterAndEsc_data();
     void enterAndEsc();
@@ -158,6 +159,30 @@ void MainWindowTest::startsShownAndShaped()
     Form2->Show();
     QVERIFY(Form2->Visible());
     QVERIFY(!Form2->isVisible());
+}
+
+void MainWindowTest::firstActivationFocusesThePattern()
+{
+    // The pattern as the settings leave it; the window then comes to the front
+    // for the first time.
+    Form1->Edit1->setText(QStringLiteral("shot####"));
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit1));
+    // Selected as the first control of the tab order, so typing replaces it.
+    QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("shot####"));
+
+    // Coming back to the window leaves the text and cursor as they were.
+    Form1->Edit1->setCursorPosition(3);
+    QApplication::setActiveWindow(nullptr);
+    QTRY_VERIFY(!Form1->isActiveWindow());
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit1));
+    QVERIFY(!Form1->Edit1->hasSelectedText());
+    QCOMPARE(Form1->Edit1->cursorPosition(), 3);
+    QTest::keyClicks(Form1->Edit1, QStringLiteral("x"));
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("shoxt####"));
 }
 
 void MainWindowTest::tabFollowsTheTabOrder()
