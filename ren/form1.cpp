@@ -123,7 +123,9 @@ void TForm1::CreateControls()
     DefaultButton = Button2;
     CancelButton = Button3;
 
-    const QList<QWidget*> tabOrder = {Edit1, Edit2, Button1, Button2, c5, c1, c2, c3, c4, c6,
+    // The job list takes no Tab stop but keeps its place, so Tab from it goes on
+    // to "Сортировать".
+    const QList<QWidget*> tabOrder = {Edit1, Edit2, Button1, Button2, List1, c5, c1, c2, c3, c4, c6,
                                       Edit3, Edit4, Frmt, mint, sect, msect, Button4, Button3, BitBtn1};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);

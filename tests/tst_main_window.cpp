@@ -199,6 +199,16 @@ void MainWindowTest::tabFollowsTheTabOrder()
     }
     QCOMPARE(actual, expected);
 
+    // The job list is no stop, but Tab from it goes on where its place in the
+    // order is: between "Переименовать" and "Сортировать".
+    QTest::mouseClick(Form1->List1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->List1));
+    QTest::keyClick(Form1->List1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->c5));
+    QTest::mouseClick(Form1->List1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::keyClick(Form1->List1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button2));
+
     // An enabled c4 takes its place between c3 and c6.
     Form1->c4->setEnabled(true);
     Form1->c3->setFocus();
