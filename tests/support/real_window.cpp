@@ -79,6 +79,18 @@ RunningProgram::RunningProgram()
     process_.waitForStarted();
 }
 
+RunningProgram::RunningProgram(const QString& configDir, const QString& workingDirectory)
+    : config_(configDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config_);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    process_.setProcessEnvironment(env);
+    process_.setWorkingDirectory(workingDirectory);
+    process_.start(qEnvironmentVariable("MORAVEN_EXE"), {});
+    process_.waitForStarted();
+}
+
 RunningProgram::~RunningProgram()
 {
     if (process_.state() != QProcess::NotRunning) {
