@@ -143,8 +143,8 @@ void RealEndToEndTest::numbersFramesAndKeepsThePatternForTheNextStart()
     WhiteBackdrop backdrop;
     QString folder;
     std::string dir;
-    const std::vector<std::string> frames = {"frame one\n", "the second frame\n", "3", "frame four, longer than the rest\n",
-                                             std::string("five\0bytes", 10)};
+    const std::vector<std::string> frames = {"frame one\n", "the second frame\n", "3",
+                                             "frame four, longer than the rest\n", std::string("five\0bytes", 10)};
 
     {
         RunningProgram program;
@@ -224,7 +224,8 @@ void RealEndToEndTest::numbersFramesAndKeepsThePatternForTheNextStart()
 
         const auto all = Names({"elsewhere", "moraven", "shot007.png", "shot008.png", "shot009.png", "shot010.png",
                                 "shot011.png", "shot020.png", "shot021.png"});
-        QVERIFY2(WaitFor([&] { return FolderNames(dir) == all; }), "the new frames were not numbered by the saved pattern");
+        QVERIFY2(WaitFor([&] { return FolderNames(dir) == all; }),
+                 "the new frames were not numbered by the saved pattern");
         QCOMPARE(ReadFile(dir + "/shot020.png"), more[0]);
         QCOMPARE(ReadFile(dir + "/shot021.png"), more[1]);
         for (size_t i = 0; i < frames.size(); ++i)
