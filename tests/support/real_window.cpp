@@ -58,7 +58,8 @@ WhiteBackdrop::WhiteBackdrop() : impl_(new Impl)
     impl_->window.setAutoFillBackground(true);
     impl_->window.setGeometry(QGuiApplication::primaryScreen()->geometry());
     impl_->window.show();
-    QTest::qWaitForWindowExposed(&impl_->window);
+    if (!QTest::qWaitForWindowExposed(&impl_->window))
+        qWarning("the white backdrop was not shown; screenshots may see the root window");
 }
 
 WhiteBackdrop::~WhiteBackdrop()
