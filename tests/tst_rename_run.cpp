@@ -409,6 +409,8 @@ void RenameRunTest::failures_data()
         QTest::addRow("%s: missing file", op) << copy << "x#";
         QTest::addRow("%s: a file where a folder should be", op) << copy << "plain/x#";
         QTest::addRow("%s: a name too long", op) << copy << tooLong;
+        // Even root may not make files there, and it lies on another file system.
+        QTest::addRow("%s: a folder that refuses new files", op) << copy << "/proc/x#";
     }
 }
 
