@@ -6,6 +6,7 @@
 #include "platform/drives.h"
 #include "ren/ren.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QTest>
 #include <QFile>
@@ -26,6 +27,7 @@ private slots:
     void createdInOrderAndShrunk();
     void tabFollowsTheTabOrder();
     void listsShowTheStartDirectory();
+    void openedDriveListIsLimeOnBlack();
     void addingTheSelection_data();
     void addingTheSelection();
     void enterAddsTheSelection_data();
@@ -225,6 +227,27 @@ void PickerTest::listsShowTheStartDirectory()
     QCOMPARE(Form2->drive1->count(), 3);
     QCOMPARE(Form2->drive1->itemText(1), QStringLiteral("d:"));
     QCOMPARE(CurrentDirectory(), Root('c'));
+}
+
+void PickerTest::openedDriveListIsLimeOnBlack()
+{
+    QComboBox* combo = Form2->drive1;
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    const QImage shot = list->viewport()->grab().toImage();
+    // The entry that is not highlighted, right of its picture.
+    const QRect row = list->visualRect(list->model()->index(1, 0)).adjusted(combo->iconSize().width() + 8, 0, 0, 0);
+    int lime = 0, light = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            lime += c.green() > 150 && c.red() < 100 && c.blue() < 100;
+            light += c.red() > 150 && c.green() > 150 && c.blue() > 150;
+        }
+    combo->hidePopup();
+    QVERIFY2(lime > 5, "no lime text");
+    QCOMPARE(light, 0);
 }
 
 void PickerTest::addingTheSelection_data()
