@@ -357,6 +357,12 @@ void PickerTest::doubleClickOnAFileAddsIt()
     CtrlClick(Form2->File1, "a.txt");
     DoubleClick(Form2->File1, "f10.jpg");
     QCOMPARE(ItemsOf(Form1->List1), Names({"f10.jpg"}));
+
+    // The second click of a double-click may land on the next row: that row is added.
+    const int first = IndexOf(Form2->File1, "f10.jpg");
+    QTest::mouseClick(Form2->File1->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(Form2->File1, first));
+    QTest::mouseDClick(Form2->File1->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(Form2->File1, first + 1));
+    QCOMPARE(ItemsOf(Form1->List1), Names({"f10.jpg", Form2->File1->Item(first + 1)}));
 }
 
 void PickerTest::doubleClickInTheDirectoryListEnters()
