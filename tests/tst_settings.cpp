@@ -32,7 +32,8 @@ private slots:
     void storedDrive();
     void directoryThatCantBeEnteredCostsNothingElse_data();
     void directoryThatCantBeEnteredCostsNothingElse();
-    void pickerEscSavesNothing();
+    void leavingThroughThePickerSavesNothing_data();
+    void leavingThroughThePickerSavesNothing();
 
 private:
     QString SettingsPath() const { return fixture->Dir() + "/config/moraven/renamer.ini"; }
@@ -254,7 +255,7 @@ void SettingsTest::handEditedFileKeepsItsOtherLines()
                                     "Mask=not ours\r\n"
                                     "\r\n"
                                     "[ main ]\r\n"
-                                    "Sort=1\r\n"
+                                    "SORT=1\r\n"
                                     "Theme=dark\r\n"
                                     "CurDir=" + dir + "\r\n"
                                     "Mask=f###\r\n"
@@ -415,8 +416,16 @@ void SettingsTest::directoryThatCantBeEnteredCostsNothingElse()
     QVERIFY(Form1->c6->Checked());
 }
 
-void SettingsTest::pickerEscSavesNothing()
+void SettingsTest::leavingThroughThePickerSavesNothing_data()
 {
+    QTest::addColumn<bool>("esc");  // Esc on the picker, or the picker window closed
+    QTest::newRow("Esc on the picker") << true;
+    QTest::newRow("the picker window closed") << false;
+}
+
+void SettingsTest::leavingThroughThePickerSavesNothing()
+{
+    QFETCH(bool, esc);
     const QByteArray before = Lines({"[Main]", "Mask=old", "Ext=1"});
     PutSettings(before);
     Restart();
@@ -427,7 +436,10 @@ void SettingsTest::pickerEscSavesNothing()
     Form2->Show();
     QApplication::setActiveWindow(Form2);
     QVERIFY(QTest::qWaitForWindowActive(Form2));
-    QTest::keyClick(Form2->File1, Qt::Key_Escape);
+    if (esc)
+        QTest::keyClick(Form2->File1, Qt::Key_Escape);
+    else
+        QVERIFY(Form2->close());
     QVERIFY(Application->Terminated());
     QCOMPARE(Settings(), before);
     QVERIFY(fixture->boxes.empty());
