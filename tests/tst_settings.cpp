@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <sys/resource.h>
 #include <unistd.h>
 
 class SettingsTest : public QObject {
@@ -27,6 +28,7 @@ private slots:
     void storedValues();
     void handEditedFileKeepsItsOtherLines();
     void refusedWriteKeepsTheProgramRunning();
+    void refusedWriteEndsThePassAtThatKey();
     void badInputStartsWithDefaults();
     void storedDrive_data();
     void storedDrive();
@@ -301,6 +303,32 @@ void SettingsTest::refusedWriteKeepsTheProgramRunning()
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     QVERIFY(Application->Terminated());
     QVERIFY(Settings().contains("\nMask=shot####\n"));
+}
+
+void SettingsTest::refusedWriteEndsThePassAtThatKey()
+{
+    PutSettings(Lines({"[Main]", "Mask=old", "FirNum=5"}));
+    Restart();
+    QTest::keyClicks(Form1->Edit1, "-and-a-much-longer-one");
+    QTest::keyClicks(Form1->Edit2, "6");
+
+    // Room for the directory's line, not for the longer pattern: the disk is full from "Mask" on.
+    const QByteArray curDir = "CurDir=" + QByteArray::fromStdString(Form2->dir1->Directory());
+    rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(Settings().size() + curDir.size() + 1 + 5);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    QCOMPARE(fixture->ErrorReports(), std::vector<std::string>{"Unable to write to renamer.ini."});
+    QVERIFY(!Application->Terminated());
+    QVERIFY(!StopRequested);
+    // The key before it holds its new value, the rest their old ones.
+    QCOMPARE(Settings(), Lines({"[Main]", "Mask=old", "FirNum=5", curDir}));
+    QCOMPARE(QDir(QFileInfo(SettingsPath()).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"renamer.ini"});
 }
 
 void SettingsTest::badInputStartsWithDefaults()
