@@ -207,8 +207,7 @@ bool ReplaceFile(const std::string& path, const std::string& data, const struct 
         // Root writing a user's file (through sudo, say) leaves it the user's.
         // Anyone else can only give it their own, and a file system without
         // owners refuses: the file is still worth writing then.
-        if (fchown(fd, old->st_uid, old->st_gid) != 0) {
-        }
+        [[maybe_unused]] const int owned = fchown(fd, old->st_uid, old->st_gid);
     } else {
         const mode_t mask = umask(0);
         umask(mask);
