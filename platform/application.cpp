@@ -160,7 +160,10 @@ void TApplication::ProcessMessages()
 void TApplication::Terminate()
 {
     terminated_ = true;
-    if (running_)
+    // Leaving the loop while a handler still runs would make every modal box
+    // that handler opens come back at once, unanswered; the loop is left when
+    // the outermost handler has returned.
+    if (running_ && dispatchDepth_ == 0)
         QCoreApplication::exit(0);
 }
 
@@ -191,6 +194,7 @@ void TApplication::ShowException(const std::string& message)
 
 void TApplication::Dispatch(const std::function<void()>& handler)
 {
+    ++dispatchDepth_;
     try {
         handler();
     } catch (const std::exception& e) {
@@ -198,6 +202,8 @@ void TApplication::Dispatch(const std::function<void()>& handler)
     } catch (...) {
         ShowException("Unknown error");
     }
+    if (--dispatchDepth_ == 0 && terminated_ && running_)
+        QCoreApplication::exit(0);
 }
 
 void Fire(const TNotifyEvent& event, TObject* sender)

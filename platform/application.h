@@ -62,7 +62,8 @@ public:
         PacedLoop& operator=(const PacedLoop&) = delete;
     };
 
-    // Ends the message loop once control is back in it.
+    // Ends the message loop once control is back in it, after the running
+    // handlers have returned; boxes they show meanwhile still wait for an answer.
     void Terminate();
     bool Terminated() const { return terminated_; }
 
@@ -99,6 +100,7 @@ private:
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     bool running_ = false;
+    int dispatchDepth_ = 0;
     Answerer answerer_;
 };
 

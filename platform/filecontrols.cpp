@@ -3,9 +3,11 @@
 #include "platform/drives.h"
 #include "platform/errors.h"
 
+#include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -94,6 +96,9 @@ TDriveComboBox::TDriveComboBox(QWidget* parent, const char* name) : QComboBox(pa
     setObjectName(QString::fromLatin1(name));
     setAccessibleName(QString::fromLatin1(name));
     setIconSize(QSize(16, 16));
+    // Drawn as a plain list rather than as a menu, so that the opened list can
+    // wear the combo's own colours.
+    setItemDelegate(new QStyledItemDelegate(this));
     drive_ = DriveOfPath(CurrentDirectory());
     FillEntries();
     // Keys and the opened list both come here; setting the index in code does not.
@@ -117,6 +122,15 @@ int TDriveComboBox::IndexOfDrive(char letter) const
 void TDriveComboBox::showPopup()
 {
     FillEntries();
+    QPalette list = view()->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor text = palette().color(group, QPalette::Text), back = palette().color(group, QPalette::Base);
+        list.setColor(group, QPalette::Text, text);
+        list.setColor(group, QPalette::WindowText, text);
+        list.setColor(group, QPalette::Base, back);
+        list.setColor(group, QPalette::Window, back);
+    }
+    view()->setPalette(list);
     QComboBox::showPopup();
 }
 

@@ -35,7 +35,14 @@ public:
         }
     }
     int get() const { return fd_; }
-    void reset(int fd) { fd_ = fd; }
+    void reset(int fd)
+    {
+        if (fd_ >= 0) {
+            KeepErrno keep;
+            close(fd_);
+        }
+        fd_ = fd;
+    }
 
 private:
     int fd_;
@@ -128,6 +135,17 @@ bool CopyContents(int in, int out, const struct stat& source)
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to);
+bool Copy(const std::string& from, const std::string& to, bool failIfExists, bool syncData);
+
+// Whether the names made in a folder are on disk. A file system that cannot
+// sync a folder keeps its names as safe as it can anyway.
+bool SyncFolder(const std::string& folder)
+{
+    Fd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+    return fsync(fd.get()) == 0 || errno == EINVAL;
+}
 
 std::string BaseNameOf(const std::string& name)
 {
@@ -161,7 +179,9 @@ bool RenameOntoTakenName(const std::string& from, const std::string& to)
 }
 
 // Across file systems: a copy that refuses an existing target, then removal of
-// the source. If the source cannot be removed the copy goes again.
+// the source. The copy, data and name, is on disk before the source goes, so a
+// crash in between cannot lose the file. If the source cannot be removed the
+// copy goes again.
 bool MoveAcross(const std::string& from, const std::string& to)
 {
     struct stat st;
@@ -178,13 +198,13 @@ bool MoveAcross(const std::string& from, const std::string& to)
         if (symlinkat(target.data(), AT_FDCWD, to.c_str()) != 0)
             return false;
     } else if (S_ISREG(st.st_mode)) {
-        if (!CopyFileA(from, to, true))
+        if (!Copy(from, to, true, true))
             return false;
     } else {
         errno = EXDEV;
         return false;
     }
-    if (unlinkat(AT_FDCWD, from.c_str(), 0) == 0)
+    if (SyncFolder(FolderOf(to)) && unlinkat(AT_FDCWD, from.c_str(), 0) == 0)
         return true;
     KeepErrno keep;
     unlinkat(AT_FDCWD, to.c_str(), 0);
@@ -234,11 +254,12 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
 // A copy that appears under its name complete, or not at all, and never
 // replaces a file: an unnamed file linked into place, else a named temporary
 // renamed without replacing.
-bool CopyNoReplace(int in, const struct stat& source, const std::string& to, const std::string& folder)
+bool CopyNoReplace(int in, const struct stat& source, const std::string& to, const std::string& folder,
+                   bool syncData)
 {
     Fd out(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (out.get() >= 0) {
-        if (!CopyContents(in, out.get(), source))
+        if (!CopyContents(in, out.get(), source) || (syncData && fdatasync(out.get()) != 0))
             return false;
         char procPath[64];
         std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", out.get());
@@ -256,7 +277,8 @@ bool CopyNoReplace(int in, const struct stat& source, const std::string& to, con
     out.reset(MakeTemporary(folder, temporary));
     if (out.get() < 0)
         return false;
-    if (CopyContents(in, out.get(), source) && RenameNoReplace(temporary, to))
+    if (CopyContents(in, out.get(), source) && (!syncData || fdatasync(out.get()) == 0) &&
+        RenameNoReplace(temporary, to))
         return true;
     KeepErrno keep;
     unlinkat(AT_FDCWD, temporary.c_str(), 0);
@@ -279,14 +301,8 @@ bool CopyReplacing(int in, const struct stat& source, const std::string& to, con
     return false;
 }
 
-}  // namespace
-
-bool MoveFileA(const std::string& existingName, const std::string& newName)
-{
-    return RenameNoReplace(existingName, newName);
-}
-
-bool CopyFileA(const std::string& existingName, const std::string& newName, bool failIfExists)
+// A copy to a new name is not synced unless asked: its source is still there.
+bool Copy(const std::string& existingName, const std::string& newName, bool failIfExists, bool syncData)
 {
     // A file-size limit must fail the write, not end the program half-way through a copy.
     static const bool oversizeWritesFail = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
@@ -319,13 +335,25 @@ bool CopyFileA(const std::string& existingName, const std::string& newName, bool
 
     const std::string folder = FolderOf(newName);
     if (failIfExists)
-        return CopyNoReplace(in.get(), source, newName, folder);
+        return CopyNoReplace(in.get(), source, newName, folder, syncData);
     // A new name needs no temporary name and no sync; one that appears meanwhile is replaced.
     if (!targetExists) {
-        if (CopyNoReplace(in.get(), source, newName, folder))
+        if (CopyNoReplace(in.get(), source, newName, folder, syncData))
             return true;
         if (errno != EEXIST)
             return false;
     }
     return CopyReplacing(in.get(), source, newName, folder);
+}
+
+}  // namespace
+
+bool MoveFileA(const std::string& existingName, const std::string& newName)
+{
+    return RenameNoReplace(existingName, newName);
+}
+
+bool CopyFileA(const std::string& existingName, const std::string& newName, bool failIfExists)
+{
+    return Copy(existingName, newName, failIfExists, false);
 }

@@ -7,7 +7,7 @@
 
 // Renames a file; never replaces an existing file of the new name. Atomic where
 // the file system allows it; across file systems the file is copied (refusing
-// an existing target) and the source removed.
+// an existing target) and the source removed once the copy is on disk.
 bool MoveFileA(const std::string& existingName, const std::string& newName);
 
 // Copies a file's data, mode and times to a new name. With failIfExists an

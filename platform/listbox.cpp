@@ -390,8 +390,13 @@ void TCustomListBox::mouseMoveEvent(QMouseEvent* event)
 
 void TCustomListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        Fire(OnDblClick, this);
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The second click may land on the next row, within the double-click
+    // distance: it selects that row before the double-click acts, as a press would.
+    if (ItemAtPoint(event->position().toPoint()) != itemIndex_)
+        mousePressEvent(event);
+    Fire(OnDblClick, this);
 }
 
 void TCustomListBox::keyPressEvent(QKeyEvent* event)

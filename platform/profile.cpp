@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr std::string_view kFolder = "moraven";
+// Far beyond any settings file: a bigger one is something else under that
+// name, not to be read into memory eleven times over nor rewritten.
+constexpr off_t kMaxFileSize = 16 << 20;
 
 bool IsBlank(char c)
 {
@@ -119,14 +123,17 @@ enum class ReadResult { Ok, Missing, Failed };
 ReadResult ReadWholeFile(const std::string& path, std::string& text)
 {
     text.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe under the file's name is refused rather
+    // than waited on; a regular file reads the same either way.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
         close(fd);
         return ReadResult::Failed;
     }
+    text.reserve(size_t(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -139,6 +146,10 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text)
         if (n == 0)
             break;
         text.append(buffer, size_t(n));
+        if (text.size() > size_t(kMaxFileSize)) {  // grew while being read
+            close(fd);
+            return ReadResult::Failed;
+        }
     }
     close(fd);
     return ReadResult::Ok;
@@ -181,6 +192,11 @@ bool MakeFolders(const std::string& path)
 // the new one, never a part.
 bool ReplaceFile(const std::string& path, const std::string& data, const struct stat* old)
 {
+    // A file-size limit must refuse the write, not end the program with the
+    // settings unsaved and the temporary left behind.
+    static const bool oversizeWritesFail = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
+    (void)oversizeWritesFail;
+
     std::string temp = path + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
@@ -188,6 +204,10 @@ bool ReplaceFile(const std::string& path, const std::string& data, const struct 
     mode_t mode;
     if (old) {
         mode = old->st_mode & 07777;
+        // Root writing a user's file (through sudo, say) leaves it the user's.
+        // Anyone else can only give it their own, and a file system without
+        // owners refuses: the file is still worth writing then.
+        [[maybe_unused]] const int owned = fchown(fd, old->st_uid, old->st_gid);
     } else {
         const mode_t mask = umask(0);
         umask(mask);
@@ -298,8 +318,11 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
 
     const Place place = Find(text, lines, sectionName, keyName);
     if (place.key >= 0) {
+        // Only the value changes: the key keeps the name as the file spells it.
         const Line& line = lines[size_t(place.key)];
-        text.replace(line.begin, line.end - line.begin, keyLine);
+        const std::string_view fileKey =
+            ParseKey(std::string_view(text.data() + line.begin, line.end - line.begin))->key;
+        text.replace(line.begin, line.end - line.begin, std::string(fileKey) + "=" + std::string(newValue));
     } else if (place.section >= 0) {
         const Line& after = lines[size_t(place.lastKey >= 0 ? place.lastKey : place.section)];
         if (after.HasEnd())

@@ -17,19 +17,21 @@
 std::string ProfileFilePath(const std::string& fileName);
 
 // The value of the key, or the default when the file, the section or the key
-// is missing or the file can't be read. The result is cut to bufferSize - 1
+// is missing or the file can't be read (also when it is no regular file, or
+// bigger than any settings file, 16 MiB). The result is cut to bufferSize - 1
 // bytes (never inside a UTF-8 character); a bufferSize of 0 gives "".
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, size_t bufferSize,
                                     const std::string& fileName);
 
-// Sets the key: an existing key's line is replaced where it stands, a missing
-// key is added after the last key of its section, a missing section is added
-// at the end of the file, a missing file (and configuration folder) is
-// created. Every other line stays byte for byte, the file's own line ends
-// included; a new file uses "\n". The file is replaced atomically, keeping its
-// permissions. A line break in the value ends it, since a line can't hold
-// one. False when the file can't be read or written, or the names can't be
-// stored; the file is then unchanged.
+// Sets the key: an existing key's value is replaced where it stands (the key
+// keeps the file's spelling of its name), a missing key is added after the
+// last key of its section, a missing section is added at the end of the
+// file, a missing file (and configuration folder) is created. Every other line
+// stays byte for byte, the file's own line ends included; a new file uses
+// "\n". The file is replaced atomically, keeping its owner and permissions. A
+// line break in the value ends it, since a line can't hold one. False when
+// the file can't be read or written (a file-size limit included), or the
+// names can't be stored; the file is then unchanged.
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                const std::string& fileName);

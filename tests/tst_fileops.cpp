@@ -36,6 +36,12 @@ void RemoveContents(const std::string& folder)
         16, FTW_DEPTH | FTW_PHYS);
 }
 
+// The process's open descriptors: a failed copy or rename must not keep one.
+size_t OpenDescriptors()
+{
+    return FolderNames("/proc/self/fd").size();
+}
+
 }  // namespace
 
 class FileOpsTest : public QObject {
@@ -182,6 +188,31 @@ void FileOpsTest::renameAcrossFileSystems()
     QVERIFY(stat(target.c_str(), &st) == 0);
     QCOMPARE(st.st_mtim.tv_sec, time_t(1000000000));
     QCOMPARE(FolderNames(QFile::encodeName(other.path()).toStdString()), (Names{"moved"}));
+
+    // A source that may not be removed, for a process without root: the copy
+    // is taken back and the source stays where it was.
+    QCOMPARE(chmod(".", 0755), 0);
+    QCOMPARE(chmod(QFile::encodeName(other.path()).constData(), 0777), 0);
+    QCOMPARE(mkdir("shut", 0755), 0);
+    WriteFile("shut/frame", "stays");
+    QCOMPARE(chmod("shut/frame", 0644), 0);
+    QCOMPARE(chmod("shut", 0555), 0);
+    const std::string second = QFile::encodeName(other.path()).toStdString() + "/second";
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        const bool moved = MoveFileA("shut/frame", second);
+        _exit(!moved && errno == EACCES ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(chmod("shut", 0755), 0);
+    QCOMPARE(ReadFile("shut/frame"), std::string("stays"));
+    QCOMPARE(FolderNames(QFile::encodeName(other.path()).toStdString()), (Names{"moved"}));
 }
 
 void FileOpsTest::copyOntoAnExistingFile_data()
@@ -275,6 +306,7 @@ void FileOpsTest::copyFailingPartWayLeavesTheOldTarget()
     if (targetExists)
         WriteFile("target", "old target");
     const Names before = FolderNames();
+    const size_t descriptors = OpenDescriptors();
 
     // A disk that fills up after 64 KiB.
     struct rlimit saved;
@@ -293,6 +325,7 @@ void FileOpsTest::copyFailingPartWayLeavesTheOldTarget()
     QCOMPARE(error, EFBIG);
     QCOMPARE(ReadFile("target"), std::string(targetExists ? "old target" : "<missing>"));
     QCOMPARE(FolderNames(), before);
+    QCOMPARE(OpenDescriptors(), descriptors);
 }
 
 void FileOpsTest::refusals_data()
@@ -325,6 +358,7 @@ void FileOpsTest::refusals()
     WriteFile("plain", "a file");
     QCOMPARE(mkdir("folder", 0755), 0);
     const Names before = FolderNames();
+    const size_t descriptors = OpenDescriptors();
 
     errno = 0;
     const bool done = copy ? CopyFileA(from.toStdString(), to.toStdString(), true)
@@ -342,6 +376,7 @@ void FileOpsTest::refusals()
         QVERIFY(errno != 0);
         QCOMPARE(FolderNames(), before);
     }
+    QCOMPARE(OpenDescriptors(), descriptors);
 }
 
 // File modes do not stop root: a child process gives up root, then meets a

@@ -7,7 +7,11 @@
 #include "ren/ren.h"
 #include "renaming/rename_run.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 class MainWindowTest : public QObject {
@@ -33,6 +37,7 @@ private slots:
     void errorInAHandlerIsReportedAndTheProgramGoesOn();
     void waysOut();
     void closingTheMainFormEndsTheProgram();
+    void boxesAfterExitStillWaitForTheirAnswer();
 
 private:
     std::unique_ptr<Fixture> fixture;
@@ -373,6 +378,33 @@ void MainWindowTest::closingTheMainFormEndsTheProgram()
     QVERIFY(Form2->close());
     QVERIFY(Application->Terminated());
     QVERIFY(!StopRequested);
+}
+
+void MainWindowTest::boxesAfterExitStillWaitForTheirAnswer()
+{
+    // "Выход" pressed from inside a running handler: the program ends once that
+    // handler is done, and a real box it shows meanwhile waits for its answer.
+    Application->SetAnswerer({});
+    bool boxWaited = false;
+    int answer = 0;
+    QTimer answering;
+    answering.setSingleShot(true);
+    connect(&answering, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        boxWaited = box != nullptr;
+        if (box)
+            box->button(QMessageBox::Ok)->click();
+    });
+    Form1->Button4->OnClick = [&](TObject*) {
+        Form1->Button3->click();
+        answering.start(200);
+        answer = Application->MessageBox("still here?", "ErRoR", MB_OKCANCEL);
+    };
+    QTimer::singleShot(0, Form1->Button4, [] { Form1->Button4->click(); });
+    Application->Run();
+    QVERIFY(Application->Terminated());
+    QVERIFY(boxWaited);
+    QCOMPARE(answer, int(IDOK));
 }
 
 QTEST_MAIN(MainWindowTest)

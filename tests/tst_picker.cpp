@@ -6,6 +6,7 @@
 #include "platform/drives.h"
 #include "ren/ren.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QTest>
 #include <QFile>
@@ -23,9 +24,12 @@ private slots:
 
     void controls_data();
     void controls();
+    void look_data();
+    void look();
     void createdInOrderAndShrunk();
     void tabFollowsTheTabOrder();
     void listsShowTheStartDirectory();
+    void openedDriveListIsLimeOnBlack();
     void addingTheSelection_data();
     void addingTheSelection();
     void enterAddsTheSelection_data();
@@ -176,6 +180,49 @@ void PickerTest::controls()
     QVERIFY(w->isEnabled());
 }
 
+void PickerTest::look_data()
+{
+    QTest::addColumn<QColor>("textColour");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QRect>("textArea");    // within the control, clear of frames and pictures
+    QTest::addColumn<QPoint>("blankSpot");  // from the bottom-right corner
+    const QColor lime(0, 255, 0), black(Qt::black);
+    QTest::newRow("dir1") << lime << black << QRect(24, 3, 150, 130) << QPoint(10, 10);
+    QTest::newRow("File1") << lime << black << QRect(3, 3, 219, 130) << QPoint(10, 10);
+    QTest::newRow("drive1") << lime << black << QRect(24, 3, 120, 13) << QPoint(60, 9);
+    QTest::newRow("CheckBox1") << lime << black << QRect(18, 0, 87, 17) << QPoint(2, 16);
+    // Left of the picture, whose outline is black too.
+    QTest::newRow("BitBtn1") << black << QColor() << QRect(4, 4, 140, 17) << QPoint(20, 12);
+}
+
+// What a user sees of each control on the window: its text colour on its
+// background, and the window's 11-pixel font.
+void PickerTest::look()
+{
+    QFETCH(QColor, textColour);
+    QFETCH(QColor, background);
+    QFETCH(QRect, textArea);
+    QFETCH(QPoint, blankSpot);
+    QWidget* w = PickerControl(QString::fromLatin1(QTest::currentDataTag()));
+    const QImage shot = Form2->grab(w->geometry()).toImage();
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 80 && std::abs(a.green() - b.green()) < 80 &&
+               std::abs(a.blue() - b.blue()) < 80;
+    };
+    int text = 0;
+    for (int y = textArea.top(); y <= textArea.bottom(); ++y)
+        for (int x = textArea.left(); x <= textArea.right(); ++x)
+            text += near(shot.pixelColor(x, y), textColour);
+    QVERIFY2(text > 20, "no text in its colour");
+    const QColor blank = shot.pixelColor(shot.width() - blankSpot.x(), shot.height() - blankSpot.y());
+    if (background.isValid())
+        QCOMPARE(blank, background);
+    else  // the system's button face: light, not the window's black
+        QVERIFY2(blank.lightness() > 150, qPrintable(blank.name()));
+    QCOMPARE(w->font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(w->font().pixelSize(), 11);
+}
+
 void PickerTest::createdInOrderAndShrunk()
 {
     QStringList created;
@@ -225,6 +272,27 @@ void PickerTest::listsShowTheStartDirectory()
     QCOMPARE(Form2->drive1->count(), 3);
     QCOMPARE(Form2->drive1->itemText(1), QStringLiteral("d:"));
     QCOMPARE(CurrentDirectory(), Root('c'));
+}
+
+void PickerTest::openedDriveListIsLimeOnBlack()
+{
+    QComboBox* combo = Form2->drive1;
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    const QImage shot = list->viewport()->grab().toImage();
+    // The entry that is not highlighted, right of its picture.
+    const QRect row = list->visualRect(list->model()->index(1, 0)).adjusted(combo->iconSize().width() + 8, 0, 0, 0);
+    int lime = 0, light = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            lime += c.green() > 150 && c.red() < 100 && c.blue() < 100;
+            light += c.red() > 150 && c.green() > 150 && c.blue() > 150;
+        }
+    combo->hidePopup();
+    QVERIFY2(lime > 5, "no lime text");
+    QCOMPARE(light, 0);
 }
 
 void PickerTest::addingTheSelection_data()
@@ -289,6 +357,12 @@ void PickerTest::doubleClickOnAFileAddsIt()
     CtrlClick(Form2->File1, "a.txt");
     DoubleClick(Form2->File1, "f10.jpg");
     QCOMPARE(ItemsOf(Form1->List1), Names({"f10.jpg"}));
+
+    // The second click of a double-click may land on the next row: that row is added.
+    const int first = IndexOf(Form2->File1, "f10.jpg");
+    QTest::mouseClick(Form2->File1->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(Form2->File1, first));
+    QTest::mouseDClick(Form2->File1->viewport(), Qt::LeftButton, Qt::NoModifier, RowCentre(Form2->File1, first + 1));
+    QCOMPARE(ItemsOf(Form1->List1), Names({"f10.jpg", Form2->File1->Item(first + 1)}));
 }
 
 void PickerTest::doubleClickInTheDirectoryListEnters()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ private slots:
     void refusedWrites_data();
     void refusedWrites();
     void writeReplacesTheFileKeepingItsModeAndLink();
+    void oversizedFileIsNeitherReadNorRewritten();
     void readInteger_data();
     void readInteger();
     void writesOfTheSettingsObject();
@@ -141,7 +143,7 @@ void ProfileTest::write_data()
     QTest::newRow("in place, CRLF kept") << QByteArray("[Main]\r\nMask=old\r\nB=2\r\n") << QByteArray("x")
                                          << QByteArray("[Main]\r\nMask=x\r\nB=2\r\n");
     QTest::newRow("in place, other case and blanks") << QByteArray("[ main ]\n  MASK = old \nB=2") << QByteArray("x")
-                                                     << QByteArray("[ main ]\nMask=x\nB=2");
+                                                     << QByteArray("[ main ]\nMASK=x\nB=2");
     QTest::newRow("in place, last line without end") << QByteArray("[Main]\nMask=old") << QByteArray("x")
                                                      << QByteArray("[Main]\nMask=x");
     QTest::newRow("first of two keys") << QByteArray("[Main]\nMask=1\nMask=2\n") << QByteArray("x")
@@ -215,12 +217,15 @@ void ProfileTest::refusedWrites_data()
     QTest::addColumn<QString>("obstacle");  // what stands in the way
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
-    QTest::newRow("a folder where the file should be") << "file is folder" << "Main" << "Mask";
-    QTest::newRow("a file where the folder should be") << "folder is file" << "Main" << "Mask";
-    QTest::newRow("no key name") << "" << "Main" << " ";
-    QTest::newRow("'=' in the key name") << "" << "Main" << "a=b";
-    QTest::newRow("line break in the key name") << "" << "Main" << "a\nb";
-    QTest::newRow("']' in the section name") << "" << "Ma]in" << "Mask";
+    QTest::addColumn<bool>("fileKept");  // the old file still stands and reads as before
+    QTest::newRow("a folder where the file should be") << "file is folder" << "Main" << "Mask" << false;
+    QTest::newRow("a file where the folder should be") << "folder is file" << "Main" << "Mask" << false;
+    QTest::newRow("a pipe where the file should be") << "pipe" << "Main" << "Mask" << false;
+    QTest::newRow("a file-size limit") << "size limit" << "Main" << "Mask" << true;
+    QTest::newRow("no key name") << "" << "Main" << " " << true;
+    QTest::newRow("'=' in the key name") << "" << "Main" << "a=b" << true;
+    QTest::newRow("line break in the key name") << "" << "Main" << "a\nb" << true;
+    QTest::newRow("']' in the section name") << "" << "Ma]in" << "Mask" << true;
 }
 
 void ProfileTest::refusedWrites()
@@ -228,6 +233,7 @@ void ProfileTest::refusedWrites()
     QFETCH(QString, obstacle);
     QFETCH(QString, section);
     QFETCH(QString, key);
+    QFETCH(bool, fileKept);
     Put("[Main]\nMask=old\n");
     const QString folder = QFileInfo(IniPath()).path();
     if (obstacle == "file is folder") {
@@ -235,19 +241,38 @@ void ProfileTest::refusedWrites()
         QVERIFY(QDir().mkpath(IniPath()));
     } else if (obstacle == "folder is file") {
         QVERIFY(QDir(folder).removeRecursively());
-        Put("");  // recreates the folder; replace it by a file
-        QVERIFY(QDir(folder).removeRecursively());
         QFile f(folder);
         QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (obstacle == "pipe") {
+        // Opening a pipe waits for a writer: neither reading nor writing may hang on it.
+        QVERIFY(QFile::remove(IniPath()));
+        QCOMPARE(mkfifo(IniPath().toUtf8().constData(), 0600), 0);
     }
-    QVERIFY(!WritePrivateProfileString(section.toStdString(), key.toStdString(), "x", kFile));
-    if (obstacle.isEmpty())
+
+    bool written;
+    if (obstacle == "size limit") {
+        // Like a full disk: the new file can't be written whole. The write
+        // must fail, not end the program with SIGXFSZ.
+        rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 8;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        written = WritePrivateProfileString(section.toStdString(), key.toStdString(), "x", kFile);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    } else {
+        written = WritePrivateProfileString(section.toStdString(), key.toStdString(), "x", kFile);
+    }
+    QVERIFY(!written);
+
+    if (fileKept)
         QCOMPARE(Contents(), QByteArray("[Main]\nMask=old\n"));
     else
         QCOMPARE(GetPrivateProfileString("Main", "Mask", "<d>", 2048, kFile), std::string("<d>"));
+    // No temporary is left behind.
     if (QFileInfo(folder).isDir())
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), obstacle.isEmpty() ? QStringList{"renamer.ini"}
-                                                                                        : QStringList{});
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), fileKept ? QStringList{"renamer.ini"}
+                                                                              : QStringList{});
 }
 
 void ProfileTest::writeReplacesTheFileKeepingItsModeAndLink()
@@ -262,6 +287,14 @@ void ProfileTest::writeReplacesTheFileKeepingItsModeAndLink()
     QVERIFY(after.st_ino != before.st_ino);  // a new file renamed into place
     QCOMPARE(after.st_mode & 07777, mode_t(0600));
 
+    // Written by root (through sudo, say), the user's file stays the user's.
+    QCOMPARE(chown(IniPath().toUtf8().constData(), 1234, 1235), 0);
+    QVERIFY(WritePrivateProfileString("Main", "Mask", "z", kFile));
+    QCOMPARE(stat(IniPath().toUtf8().constData(), &after), 0);
+    QCOMPARE(after.st_uid, uid_t(1234));
+    QCOMPARE(after.st_gid, gid_t(1235));
+    QCOMPARE(after.st_mode & 07777, mode_t(0600));
+
     // A settings file kept elsewhere under a link stays there.
     const QString elsewhere = dir->path() + "/dotfiles.ini";
     QVERIFY(QFile::rename(IniPath(), elsewhere));
@@ -269,6 +302,22 @@ void ProfileTest::writeReplacesTheFileKeepingItsModeAndLink()
     QVERIFY(WritePrivateProfileString("Main", "Mask", "y", kFile));
     QVERIFY(QFileInfo(IniPath()).isSymLink());
     QCOMPARE(Contents(), QByteArray("[Main]\nMask=y\n"));
+}
+
+// Nothing the program writes comes near this size: such a file is not read
+// into memory, and not rewritten either, which would cost it its tail.
+void ProfileTest::oversizedFileIsNeitherReadNorRewritten()
+{
+    Put("[Main]\nMask=old\n");
+    const qint64 size = 64 << 20;
+    QVERIFY(QFile::resize(IniPath(), size));  // sparse: costs no disk
+    QCOMPARE(GetPrivateProfileString("Main", "Mask", "<d>", 2048, kFile), std::string("<d>"));
+    QVERIFY(!WritePrivateProfileString("Main", "Mask", "x", kFile));
+    QCOMPARE(QFileInfo(IniPath()).size(), size);
+    QFile f(IniPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(16), QByteArray("[Main]\nMask=old\n"));
+    QCOMPARE(QDir(QFileInfo(IniPath()).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"renamer.ini"});
 }
 
 void ProfileTest::readInteger_data()

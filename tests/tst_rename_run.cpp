@@ -106,6 +106,18 @@ private:
     std::function<void()> step_;
 };
 
+// The picker's file list, in byte order, to set beside the folder's listing.
+Names PickerFiles()
+{
+    return Sorted(Form2->File1->Items());
+}
+
+bool PickerShowsFolder(const std::string& name)
+{
+    const Names& shown = Form2->dir1->Items();
+    return std::find(shown.begin(), shown.end(), name) != shown.end();
+}
+
 // How many entries differ from their texts before the run.
 int ChangedEntries(const Names& before)
 {
@@ -140,11 +152,14 @@ private slots:
     void namesAndFolders_data();
     void namesAndFolders();
     void controlsAndGaugeDuringARun();
+    void gaugeCountsProcessedEntries_data();
+    void gaugeCountsProcessedEntries();
     void firstNumbers_data();
     void firstNumbers();
     void firstNumberThatDoesNotConvert();
     void editsChangedDuringARun_data();
     void editsChangedDuringARun();
+    void exitDuringARun_data();
     void exitDuringARun();
     void gaugeRepaintsOnceAFrame();
 
@@ -339,30 +354,49 @@ void RenameRunTest::cancelAtTheThirdOfFive()
     QCOMPARE(ReadFile("x3"), std::string("taken"));
     QVERIFY(AllEnabled(LockedControls(), true));
     QCOMPARE(Form1->Gauge1->Progress(), 0);
+    QCOMPARE(PickerFiles(), Listing());
 }
 
 void RenameRunTest::okThenCompletion_data()
 {
-    QTest::addColumn<bool>("clearList");  // the picker's "Чистить список"
-    QTest::newRow("list kept") << false;
-    QTest::newRow("list emptied") << true;
+    QTest::addColumn<bool>("clearList");  // the picker's "Чистить список" at the start
+    QTest::addColumn<bool>("toggled");    // and clicked once while the run goes on
+    QTest::newRow("list kept") << false << false;
+    QTest::newRow("list emptied") << true << false;
+    QTest::newRow("ticked during the run") << false << true;
+    QTest::newRow("unticked during the run") << true << true;
 }
 
+// The box's state when the run completes is the one that counts. The picker
+// re-reads its folder, so it shows the new names and a folder made meanwhile.
 void RenameRunTest::okThenCompletion()
 {
     QFETCH(bool, clearList);
+    QFETCH(bool, toggled);
     MakeJobList({"f1", "f2", "f3", "f4", "f5"});
     WriteFile("x3", "taken");
+    QCOMPARE(mkdir("made", 0755), 0);
+    QVERIFY(!PickerShowsFolder("made"));
     Form2->CheckBox1->SetChecked(clearList);
     fixture->answer = IDOK;
+    bool clicked = !toggled;
+    QueueProbe probe([&] {
+        if (!clicked && ChangedEntries({"f1", "f2", "f3", "f4", "f5"}) == 1) {
+            Form2->CheckBox1->SetChecked(!Form2->CheckBox1->Checked());
+            clicked = true;
+        }
+    });
     Run();
 
+    QVERIFY(clicked);
     QCOMPARE(fixture->boxes.size(), size_t(1));
-    QCOMPARE(Entries(), clearList ? Names{} : (Names{"x1", "x2", "f3", "x4", "x5"}));
-    QCOMPARE(Listing(), (Names{"f3", "x1", "x2", "x3", "x4", "x5"}));
+    QCOMPARE(Entries(), clearList != toggled ? Names{} : (Names{"x1", "x2", "f3", "x4", "x5"}));
+    QCOMPARE(Listing(), (Names{"f3", "made", "x1", "x2", "x3", "x4", "x5"}));
     QCOMPARE(ReadFile("x5"), std::string("f5"));
     QVERIFY(AllEnabled(LockedControls(), true));
     QCOMPARE(Form1->Gauge1->Progress(), 0);
+    QCOMPARE(PickerFiles(), (Names{"f3", "x1", "x2", "x3", "x4", "x5"}));
+    QVERIFY(PickerShowsFolder("made"));
 }
 
 void RenameRunTest::failures_data()
@@ -375,6 +409,8 @@ void RenameRunTest::failures_data()
         QTest::addRow("%s: missing file", op) << copy << "x#";
         QTest::addRow("%s: a file where a folder should be", op) << copy << "plain/x#";
         QTest::addRow("%s: a name too long", op) << copy << tooLong;
+        // Even root may not make files there, and it lies on another file system.
+        QTest::addRow("%s: a folder that refuses new files", op) << copy << "/proc/x#";
     }
 }
 
@@ -472,6 +508,9 @@ void RenameRunTest::namesAndFolders()
 void RenameRunTest::controlsAndGaugeDuringARun()
 {
     MakeJobList({"f1", "f2", "f3", "f4"});
+    // The states before the run do not matter: the run sets them all.
+    Form1->Button1->setEnabled(false);
+    Form1->c4->setEnabled(true);
     std::vector<int> gauge;
     bool lockedThroughout = true;
     bool c4FollowsC3 = true;
@@ -490,6 +529,7 @@ void RenameRunTest::controlsAndGaugeDuringARun()
     // The serve of LockInputs, one per entry, the serve of UnlockInputs.
     QCOMPARE(gauge, (std::vector<int>{0, 0, 25, 50, 75, 0}));
     QVERIFY(AllEnabled(LockedControls(), true));
+    QVERIFY(!Form1->c4->isEnabled());
     QCOMPARE(Form1->Gauge1->Progress(), 0);
 
     // A copying run leaves "Переписать" usable, and a tick during the run takes effect.
@@ -507,6 +547,44 @@ void RenameRunTest::controlsAndGaugeDuringARun()
     QVERIFY(fixture->boxes.empty());
     QCOMPARE(ReadFile("y2"), std::string("f2"));
     QVERIFY(Form1->c4->isEnabled());
+}
+
+void RenameRunTest::gaugeCountsProcessedEntries_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("fromLast");  // c6
+    QTest::addColumn<int>("taken");      // the entry whose new name is taken, or -1
+    QTest::addColumn<std::vector<int>>("gauge");
+    QTest::newRow("thirds, truncated") << 3 << false << -1 << std::vector<int>{0, 0, 33, 66, 0};
+    QTest::newRow("thirds, from the last entry") << 3 << true << -1 << std::vector<int>{0, 0, 33, 66, 0};
+    QTest::newRow("a failed entry counts") << 4 << false << 1 << std::vector<int>{0, 0, 25, 50, 75, 0};
+    QTest::newRow("a failed entry counts, from the last entry")
+        << 4 << true << 2 << std::vector<int>{0, 0, 25, 50, 75, 0};
+}
+
+// The gauge shows the share of entries processed so far, whichever end the
+// run starts from, as seen at each serve of the queue.
+void RenameRunTest::gaugeCountsProcessedEntries()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, fromLast);
+    QFETCH(int, taken);
+    QFETCH(std::vector<int>, gauge);
+    Names names;
+    for (int i = 1; i <= entries; ++i)
+        names.push_back("f" + std::to_string(i));
+    MakeJobList(names);
+    if (taken >= 0)
+        WriteFile("x" + std::to_string(taken + 1), "taken");
+    Form1->c6->SetChecked(fromLast);
+    fixture->answer = IDOK;
+    std::vector<int> seen;
+    QueueProbe probe([&] { seen.push_back(Form1->Gauge1->Progress()); });
+    Run();
+
+    QCOMPARE(seen, gauge);
+    QCOMPARE(int(fixture->boxes.size()), taken >= 0 ? 1 : 0);
+    QCOMPARE(ChangedEntries(names), taken >= 0 ? entries - 1 : entries);
 }
 
 void RenameRunTest::firstNumbers_data()
@@ -631,15 +709,29 @@ void RenameRunTest::editsChangedDuringARun()
     QVERIFY(AllEnabled(LockedControls(), true));
 }
 
+void RenameRunTest::exitDuringARun_data()
+{
+    QTest::addColumn<int>("renamedBefore");  // entries renamed when "Выход" is pressed
+    QTest::addColumn<Names>("result");
+    QTest::addColumn<int>("gauge");
+    // The first serve of the queue is the one of the locking, before any entry.
+    QTest::newRow("while the controls are locked") << 0 << Names{"x1", "f2", "f3", "f4", "f5"} << 20;
+    QTest::newRow("at the third entry") << 2 << Names{"x1", "x2", "x3", "f4", "f5"} << 60;
+}
+
 // "Выход" during a run lets the entry at hand finish, then ends the run with
-// the controls still locked and the program ending.
+// the controls still locked, the picker not re-read and the program ending.
 void RenameRunTest::exitDuringARun()
 {
+    QFETCH(int, renamedBefore);
+    QFETCH(Names, result);
+    QFETCH(int, gauge);
     MakeJobList({"f1", "f2", "f3", "f4", "f5"});
     Form2->CheckBox1->SetChecked(true);
+    const Names pickerBefore = PickerFiles();
     bool pressed = false;
     QueueProbe probe([&] {
-        if (!pressed && ChangedEntries({"f1", "f2", "f3", "f4", "f5"}) == 2) {
+        if (!pressed && ChangedEntries({"f1", "f2", "f3", "f4", "f5"}) == renamedBefore) {
             QTest::mouseClick(Form1->Button3, Qt::LeftButton);
             pressed = true;
         }
@@ -649,10 +741,11 @@ void RenameRunTest::exitDuringARun()
     QVERIFY(pressed);
     QVERIFY(StopRequested);
     QVERIFY(Application->Terminated());
-    QCOMPARE(Entries(), (Names{"x1", "x2", "x3", "f4", "f5"}));
-    QCOMPARE(Listing(), (Names{"f4", "f5", "x1", "x2", "x3"}));
+    QCOMPARE(Entries(), result);
+    QCOMPARE(Listing(), Sorted(result));
     QVERIFY(AllEnabled(LockedControls(), false));
-    QCOMPARE(Form1->Gauge1->Progress(), 60);
+    QCOMPARE(Form1->Gauge1->Progress(), gauge);
+    QCOMPARE(PickerFiles(), pickerBefore);
 }
 
 // Counts the paints of a widget and what the gauge showed in each.

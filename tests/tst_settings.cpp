@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <sys/resource.h>
 #include <unistd.h>
 
 class SettingsTest : public QObject {
@@ -27,12 +28,14 @@ private slots:
     void storedValues();
     void handEditedFileKeepsItsOtherLines();
     void refusedWriteKeepsTheProgramRunning();
+    void refusedWriteEndsThePassAtThatKey();
     void badInputStartsWithDefaults();
     void storedDrive_data();
     void storedDrive();
     void directoryThatCantBeEnteredCostsNothingElse_data();
     void directoryThatCantBeEnteredCostsNothingElse();
-    void pickerEscSavesNothing();
+    void leavingThroughThePickerSavesNothing_data();
+    void leavingThroughThePickerSavesNothing();
 
 private:
     QString SettingsPath() const { return fixture->Dir() + "/config/moraven/renamer.ini"; }
@@ -254,7 +257,7 @@ void SettingsTest::handEditedFileKeepsItsOtherLines()
                                     "Mask=not ours\r\n"
                                     "\r\n"
                                     "[ main ]\r\n"
-                                    "Sort=1\r\n"
+                                    "SORT=1\r\n"
                                     "Theme=dark\r\n"
                                     "CurDir=" + dir + "\r\n"
                                     "Mask=f###\r\n"
@@ -300,6 +303,32 @@ void SettingsTest::refusedWriteKeepsTheProgramRunning()
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     QVERIFY(Application->Terminated());
     QVERIFY(Settings().contains("\nMask=shot####\n"));
+}
+
+void SettingsTest::refusedWriteEndsThePassAtThatKey()
+{
+    PutSettings(Lines({"[Main]", "Mask=old", "FirNum=5"}));
+    Restart();
+    QTest::keyClicks(Form1->Edit1, "-and-a-much-longer-one");
+    QTest::keyClicks(Form1->Edit2, "6");
+
+    // Room for the directory's line, not for the longer pattern: the disk is full from "Mask" on.
+    const QByteArray curDir = "CurDir=" + QByteArray::fromStdString(Form2->dir1->Directory());
+    rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = rlim_t(Settings().size() + curDir.size() + 1 + 5);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    QCOMPARE(fixture->ErrorReports(), std::vector<std::string>{"Unable to write to renamer.ini."});
+    QVERIFY(!Application->Terminated());
+    QVERIFY(!StopRequested);
+    // The key before it holds its new value, the rest their old ones.
+    QCOMPARE(Settings(), Lines({"[Main]", "Mask=old", "FirNum=5", curDir}));
+    QCOMPARE(QDir(QFileInfo(SettingsPath()).path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"renamer.ini"});
 }
 
 void SettingsTest::badInputStartsWithDefaults()
@@ -415,8 +444,16 @@ void SettingsTest::directoryThatCantBeEnteredCostsNothingElse()
     QVERIFY(Form1->c6->Checked());
 }
 
-void SettingsTest::pickerEscSavesNothing()
+void SettingsTest::leavingThroughThePickerSavesNothing_data()
 {
+    QTest::addColumn<bool>("esc");  // Esc on the picker, or the picker window closed
+    QTest::newRow("Esc on the picker") << true;
+    QTest::newRow("the picker window closed") << false;
+}
+
+void SettingsTest::leavingThroughThePickerSavesNothing()
+{
+    QFETCH(bool, esc);
     const QByteArray before = Lines({"[Main]", "Mask=old", "Ext=1"});
     PutSettings(before);
     Restart();
@@ -427,7 +464,10 @@ void SettingsTest::pickerEscSavesNothing()
     Form2->Show();
     QApplication::setActiveWindow(Form2);
     QVERIFY(QTest::qWaitForWindowActive(Form2));
-    QTest::keyClick(Form2->File1, Qt::Key_Escape);
+    if (esc)
+        QTest::keyClick(Form2->File1, Qt::Key_Escape);
+    else
+        QVERIFY(Form2->close());
     QVERIFY(Application->Terminated());
     QCOMPARE(Settings(), before);
     QVERIFY(fixture->boxes.empty());

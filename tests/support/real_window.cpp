@@ -58,7 +58,8 @@ WhiteBackdrop::WhiteBackdrop() : impl_(new Impl)
     impl_->window.setAutoFillBackground(true);
     impl_->window.setGeometry(QGuiApplication::primaryScreen()->geometry());
     impl_->window.show();
-    QTest::qWaitForWindowExposed(&impl_->window);
+    if (!QTest::qWaitForWindowExposed(&impl_->window))
+        qWarning("the white backdrop was not shown; screenshots may see the root window");
 }
 
 WhiteBackdrop::~WhiteBackdrop()
@@ -75,6 +76,18 @@ RunningProgram::RunningProgram()
     env.insert("QT_QPA_PLATFORM", "xcb");
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(config_);
+    process_.start(qEnvironmentVariable("MORAVEN_EXE"), {});
+    process_.waitForStarted();
+}
+
+RunningProgram::RunningProgram(const QString& configDir, const QString& workingDirectory)
+    : config_(configDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config_);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    process_.setProcessEnvironment(env);
+    process_.setWorkingDirectory(workingDirectory);
     process_.start(qEnvironmentVariable("MORAVEN_EXE"), {});
     process_.waitForStarted();
 }

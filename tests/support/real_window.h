@@ -35,6 +35,8 @@ private:
 class RunningProgram {
 public:
     RunningProgram();
+    // With $XDG_CONFIG_HOME in configDir, started in workingDirectory.
+    RunningProgram(const QString& configDir, const QString& workingDirectory);
     ~RunningProgram();
     QProcess& process() { return process_; }
     QString configDir() const { return config_; }
