@@ -67,18 +67,14 @@ WhiteBackdrop::~WhiteBackdrop()
     delete impl_;
 }
 
-RunningProgram::RunningProgram()
+// One folder for every start of a test program: the settings and the start directory.
+static QString SharedStartFolder()
 {
     static QTemporaryDir dir;
-    config_ = dir.path();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", config_);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    process_.setProcessEnvironment(env);
-    process_.setWorkingDirectory(config_);
-    process_.start(qEnvironmentVariable("MORAVEN_EXE"), {});
-    process_.waitForStarted();
+    return dir.path();
 }
+
+RunningProgram::RunningProgram() : RunningProgram(SharedStartFolder(), SharedStartFolder()) {}
 
 RunningProgram::RunningProgram(const QString& configDir, const QString& workingDirectory)
     : config_(configDir)
