@@ -2,6 +2,7 @@
 #include "Unit2/Unit2.h"
 #include "platform/application.h"
 #include "platform/look.h"
+#include "platform/toolkit_language.h"
 #include "ren/glyphs.h"
 #include "ren/ren.h"
 
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setWindowIcon(QIcon(QPixmap(FlaskIcon)));
     InstallFontSubstitutes();
+    // Every text of the program is Russian; the boxes' buttons and the edits'
+    // menus should be too.
+    InstallToolkitLanguage("ru");
 
     TApplication app;
     // The picker comes first and so becomes the main form: the one the loop

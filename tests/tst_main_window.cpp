@@ -4,6 +4,7 @@
 #include "Unit2/Unit2.h"
 #include "platform/errors.h"
 #include "platform/region.h"
+#include "platform/toolkit_language.h"
 #include "ren/ren.h"
 #include "renaming/rename_run.h"
 
@@ -38,6 +39,7 @@ private slots:
     void waysOut();
     void closingTheMainFormEndsTheProgram();
     void boxesAfterExitStillWaitForTheirAnswer();
+    void toolkitTextsAreRussian();
 
 private:
     std::unique_ptr<Fixture> fixture;
@@ -405,6 +407,15 @@ void MainWindowTest::boxesAfterExitStillWaitForTheirAnswer()
     QVERIFY(Application->Terminated());
     QVERIFY(boxWaited);
     QCOMPARE(answer, int(IDOK));
+}
+
+void MainWindowTest::toolkitTextsAreRussian()
+{
+    // The "ErRoR" box answers with OK or Cancel, in the program's language.
+    QVERIFY(InstallToolkitLanguage("ru"));
+    QMessageBox box(QMessageBox::NoIcon, "ErRoR", "?", QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Отмена"));
+    QVERIFY(!InstallToolkitLanguage("xx"));
 }
 
 QTEST_MAIN(MainWindowTest)
