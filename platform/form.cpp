@@ -31,6 +31,9 @@ TForm::~TForm()
 
 void TForm::DoCreate()
 {
+    // The default button wears the frame that says Enter presses it.
+    if (auto* button = qobject_cast<QPushButton*>(DefaultButton))
+        button->setDefault(true);
     Fire(OnCreate, this);
 }
 

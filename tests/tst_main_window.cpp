@@ -166,6 +166,9 @@ void MainWindowTest::startsShownAndShaped()
     Form2->Show();
     QVERIFY(Form2->Visible());
     QVERIFY(!Form2->isVisible());
+    // Each window's default button is drawn as one.
+    QVERIFY(Form1->Button2->isDefault());
+    QVERIFY(Form2->BitBtn1->isDefault());
 }
 
 void MainWindowTest::firstActivationFocusesThePattern()
