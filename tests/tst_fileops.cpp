@@ -11,7 +11,6 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -22,19 +21,6 @@
 namespace {
 
 using Names = std::vector<std::string>;
-
-// QTemporaryDir cannot remove names that are not valid UTF-8.
-void RemoveContents(const std::string& folder)
-{
-    nftw(
-        folder.c_str(),
-        [](const char* path, const struct stat*, int, FTW* ftw) {
-            if (ftw->level > 0)
-                remove(path);
-            return 0;
-        },
-        16, FTW_DEPTH | FTW_PHYS);
-}
 
 // The process's open descriptors: a failed copy or rename must not keep one.
 size_t OpenDescriptors()

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
+#include <cstdio>
 #include <unistd.h>
 
 void WriteFile(const std::string& name, const std::string& data)
@@ -44,4 +46,16 @@ std::vector<std::string> FolderNames(const std::string& folder)
     closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void RemoveContents(const std::string& folder)
+{
+    nftw(
+        folder.c_str(),
+        [](const char* path, const struct stat*, int, FTW* ftw) {
+            if (ftw->level > 0)
+                remove(path);
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS);
 }

@@ -10,3 +10,6 @@ void WriteFile(const std::string& name, const std::string& data);
 std::string ReadFile(const std::string& name);
 // The names in a folder, sorted bytewise, without "." and "..".
 std::vector<std::string> FolderNames(const std::string& folder = ".");
+// Removes everything inside a folder by its bytes, leaving the folder itself:
+// QTemporaryDir cannot remove names that are not valid UTF-8.
+void RemoveContents(const std::string& folder);

@@ -1,5 +1,7 @@
 #include "support/fixture.h"
 
+#include "support/files.h"
+
 #include "Unit2/Unit2.h"
 #include "platform/drives.h"
 #include "platform/look.h"
@@ -9,7 +11,6 @@
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
-#include <ftw.h>
 #include <unistd.h>
 
 TApplication& SharedApplication()
@@ -72,10 +73,7 @@ Fixture::~Fixture()
     if (!oldCwd_.isEmpty() && chdir(oldCwd_.constData()) != 0) {
     }
     SetDriveTable({});
-    // Names that are not valid UTF-8 are beyond QTemporaryDir: remove them by their bytes.
-    nftw(
-        DirBytes().c_str(), [](const char* path, const struct stat*, int, FTW*) { remove(path); return 0; },
-        16, FTW_DEPTH | FTW_PHYS);
+    RemoveContents(DirBytes());
 }
 
 std::vector<std::string> Fixture::ErrorReports() const
