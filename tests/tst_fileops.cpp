@@ -2,6 +2,7 @@
 // no half-written file or temporary is ever left, and names keep their bytes.
 #include "platform/fileops.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,18 +185,11 @@ void FileOpsTest::renameAcrossFileSystems()
     QCOMPARE(chmod("shut/frame", 0644), 0);
     QCOMPARE(chmod("shut", 0555), 0);
     const std::string second = QFile::encodeName(other.path()).toStdString() + "/second";
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(100);
+    const int refused = RunUnprivileged([&] {
         const bool moved = MoveFileA("shut/frame", second);
-        _exit(!moved && errno == EACCES ? 0 : 1);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 0);
+        return !moved && errno == EACCES ? 0 : 1;
+    });
+    QCOMPARE(refused, 0);
     QCOMPARE(chmod("shut", 0755), 0);
     QCOMPARE(ReadFile("shut/frame"), std::string("stays"));
     QCOMPARE(FolderNames(QFile::encodeName(other.path()).toStdString()), (Names{"moved"}));
@@ -378,11 +372,7 @@ void FileOpsTest::refusedFolderForAnUnprivilegedUser()
     WriteFile("shut/frame", "shut");
     QCOMPARE(chmod("shut", 0555), 0);
 
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(100);
+    const int refusals = RunUnprivileged([] {
         int refusedAsExpected = 0;
         // Each refusal must come back as a failure with "permission denied".
         auto check = [&](bool done, int bit) {
@@ -394,12 +384,9 @@ void FileOpsTest::refusedFolderForAnUnprivilegedUser()
         check(CopyFileA("open/frame", "shut/new", false), 4);
         check(CopyFileA("open/frame", "shut/frame", false), 8);
         check(MoveFileA("shut/frame", "open/new"), 16);
-        _exit(refusedAsExpected);
-    }
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status));
-    QCOMPARE(WEXITSTATUS(status), 31);
+        return refusedAsExpected;
+    });
+    QCOMPARE(refusals, 31);
     QCOMPARE(FolderNames("open"), (Names{"frame"}));
     QCOMPARE(FolderNames("shut"), (Names{"frame"}));
     QCOMPARE(ReadFile("shut/frame"), std::string("shut"));
