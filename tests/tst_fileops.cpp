@@ -2,17 +2,24 @@
 // no half-written file or temporary is ever left, and names keep their bytes.
 #include "platform/fileops.h"
 #include "support/files.h"
+#include "support/fuse_volume.h"
 #include "support/unprivileged.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <random>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -28,6 +35,26 @@ size_t OpenDescriptors()
 {
     return FolderNames("/proc/self/fd").size();
 }
+
+// The current directory for a while: the operations work on names relative to it.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : old_(getcwd(nullptr, 0))
+    {
+        QVERIFY(chdir(folder.c_str()) == 0);
+    }
+    ~InFolder()
+    {
+        if (old_ && chdir(old_) != 0)
+            qFatal("cannot go back to %s", old_);
+        free(old_);
+    }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    char* old_;
+};
 
 }  // namespace
 
@@ -53,6 +80,8 @@ private slots:
     void refusals_data();
     void refusals();
     void refusedFolderForAnUnprivilegedUser();
+    void noClobberOnAVolumeRacingACreator_data();
+    void noClobberOnAVolumeRacingACreator();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -391,6 +420,108 @@ void FileOpsTest::refusedFolderForAnUnprivilegedUser()
     QCOMPARE(FolderNames("shut"), (Names{"frame"}));
     QCOMPARE(ReadFile("shut/frame"), std::string("shut"));
     QCOMPARE(ReadFile("open/frame"), std::string("keep"));
+}
+
+void FileOpsTest::noClobberOnAVolumeRacingACreator_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("copy");
+    for (FuseVolume::Kind kind : {FuseVolume::Kind::Fat, FuseVolume::Kind::ExFat})
+        for (bool copy : {false, true})
+            QTest::addRow("%s: %s", FuseVolume::Name(kind), copy ? "fail-if-exists copy" : "rename")
+                << int(kind) << copy;
+}
+
+// Another process creates the target (as an honest creator does, refusing an
+// existing file) while the operation runs. On a volume without
+// RENAME_NOREPLACE and hard links, the operation must still never replace the
+// file the other process made, nor leave anything of its own behind.
+void FileOpsTest::noClobberOnAVolumeRacingACreator()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, copy);
+    FUSE_VOLUME_OR_SKIP(volume, FuseVolume::Kind(kind));
+    const InFolder inVolume(volume.path());
+    constexpr int rounds = 1000;
+
+    struct Shared {
+        std::atomic<int> round{-1};
+        std::atomic<int> finished{-1};
+        std::atomic<bool> created{false};
+        // How long the operation takes, so that the creator lands at every
+        // point of it over the rounds.
+        std::atomic<int> spanMicroseconds{400};
+    };
+    void* memory = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    QVERIFY(memory != MAP_FAILED);
+    Shared* shared = new (memory) Shared;
+
+    const pid_t creator = fork();
+    QVERIFY(creator >= 0);
+    if (creator == 0) {
+        std::mt19937 random(1);
+        for (int r = 0; r < rounds; ++r) {
+            while (shared->round.load() != r)
+                sched_yield();
+            const auto until = std::chrono::steady_clock::now() +
+                               std::chrono::microseconds(random() % unsigned(shared->spanMicroseconds + 1));
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            const int fd = open("target", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            shared->created = fd >= 0 && write(fd, "theirs", 6) == 6;
+            if (fd >= 0)
+                close(fd);
+            shared->finished = r;
+        }
+        _exit(0);
+    }
+    struct EndCreator {
+        pid_t pid;
+        void* memory;
+        ~EndCreator()
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            munmap(memory, sizeof(Shared));
+        }
+    } endCreator{creator, memory};
+
+    int overwritten = 0;
+    int ours = 0;
+    int theirs = 0;
+    for (int r = 0; r < rounds; ++r) {
+        WriteFile("source", "ours");
+        const auto start = std::chrono::steady_clock::now();
+        shared->round = r;
+        const bool done = copy ? CopyFileA("source", "target", true) : MoveFileA("source", "target");
+        const int error = errno;
+        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        shared->spanMicroseconds = int((shared->spanMicroseconds * 7 + took.count() * 2) / 8);
+        while (shared->finished.load() != r)
+            sched_yield();
+
+        if (shared->created) {
+            ++theirs;
+            if (done || ReadFile("target") != "theirs") {
+                ++overwritten;
+                RemoveContents(".");
+                continue;
+            }
+            QCOMPARE(error, EEXIST);
+        } else {
+            ++ours;
+            QVERIFY2(done, strerror(error));
+            QCOMPARE(ReadFile("target"), std::string("ours"));
+        }
+        QCOMPARE(FolderNames(), (copy || !done ? Names{"source", "target"} : Names{"target"}));
+        QCOMPARE(ReadFile("source"), std::string(copy || !done ? "ours" : "<missing>"));
+        unlink("source");
+        QCOMPARE(unlink("target"), 0);
+    }
+    qInfo("%d of %d rounds won by the operation, %d by the creator", ours, rounds, theirs);
+    QCOMPARE(overwritten, 0);
+    // Otherwise the two never met.
+    QVERIFY(ours > 0 && theirs > 0);
 }
 
 QTEST_GUILESS_MAIN(FileOpsTest)
