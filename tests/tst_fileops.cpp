@@ -80,6 +80,14 @@ private slots:
     void refusals_data();
     void refusals();
     void refusedFolderForAnUnprivilegedUser();
+    void replacingRefusesAFileTheUserMayNotWrite_data();
+    void replacingRefusesAFileTheUserMayNotWrite();
+    void killedCopyLeavesNoName_data();
+    void killedCopyLeavesNoName();
+    void copyOnAVolumeWithoutModes_data();
+    void copyOnAVolumeWithoutModes();
+    void spellingsOfANameOnAVolumeThatIgnoresCase_data();
+    void spellingsOfANameOnAVolumeThatIgnoresCase();
     void noClobberOnAVolumeRacingACreator_data();
     void noClobberOnAVolumeRacingACreator();
 
@@ -420,6 +428,164 @@ void FileOpsTest::refusedFolderForAnUnprivilegedUser()
     QCOMPARE(FolderNames("shut"), (Names{"frame"}));
     QCOMPARE(ReadFile("shut/frame"), std::string("shut"));
     QCOMPARE(ReadFile("open/frame"), std::string("keep"));
+}
+
+void FileOpsTest::replacingRefusesAFileTheUserMayNotWrite_data()
+{
+    QTest::addColumn<bool>("ownFile");
+    QTest::newRow("own file of mode 0444 in own folder") << true;
+    QTest::newRow("another user's 0444 file in a world-writable folder") << false;
+}
+
+// A copy that may replace writes no file the user could not write with cp:
+// a rename over it would get round its mode, and its owner.
+void FileOpsTest::replacingRefusesAFileTheUserMayNotWrite()
+{
+    QFETCH(bool, ownFile);
+    QCOMPARE(chmod(".", 0755), 0);
+    QCOMPARE(mkdir("folder", 0755), 0);
+    QCOMPARE(chmod("folder", ownFile ? 0755 : 0777), 0);
+    const uid_t owner = ownFile ? UnprivilegedUid : 0;
+    QCOMPARE(chown("folder", owner, ownFile ? UnprivilegedGid : 0), 0);
+    WriteFile("source", "new");
+    WriteFile("folder/protected", "old");
+    QCOMPARE(chmod("folder/protected", 0444), 0);
+    QCOMPARE(chown("folder/protected", owner, 0), 0);
+    WriteFile("folder/writable", "mine");
+    QCOMPARE(chown("folder/writable", UnprivilegedUid, UnprivilegedGid), 0);
+
+    const int result = RunUnprivileged([] {
+        const bool refused = !CopyFileA("source", "folder/protected", false) && errno == EACCES;
+        // The user's writable file is still replaced, in one step.
+        const bool replaced = CopyFileA("source", "folder/writable", false);
+        return (refused ? 1 : 0) | (replaced ? 2 : 0);
+    });
+    QCOMPARE(result, 3);
+    QCOMPARE(ReadFile("folder/protected"), std::string("old"));
+    struct stat st;
+    QVERIFY(stat("folder/protected", &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0444));
+    QCOMPARE(st.st_uid, owner);
+    QCOMPARE(ReadFile("folder/writable"), std::string("new"));
+    QCOMPARE(FolderNames("folder"), (Names{"protected", "writable"}));
+}
+
+void FileOpsTest::killedCopyLeavesNoName_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("replacing a file") << true;
+    QTest::newRow("to a new name") << false;
+}
+
+// A copy killed while it writes leaves the folder as it was: no temporary
+// file that nothing would ever remove, and the old target whole.
+void FileOpsTest::killedCopyLeavesNoName()
+{
+    QFETCH(bool, replacing);
+    std::string data(32 << 20, '\0');
+    for (size_t i = 0; i < data.size(); i += 4096)
+        data[i] = char(i / 4096);
+    WriteFile("source", data);
+    if (replacing)
+        WriteFile("target", "old");
+    const Names before = FolderNames();
+
+    int killed = 0;
+    for (int attempt = 0; attempt < 20 && killed < 3; ++attempt) {
+        const size_t descriptors = OpenDescriptors();
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0)
+            _exit(CopyFileA("source", "target", !replacing) ? 0 : 1);
+        // Killed once it holds both files open, that is while the data goes
+        // over, a little later each time.
+        const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+        int status = 0;
+        pid_t ended = 0;
+        // (The parent's own count includes the descriptor that lists them.)
+        while (FolderNames(fds).size() < descriptors + 1 && (ended = waitpid(child, &status, WNOHANG)) == 0) {
+        }
+        if (ended == 0) {
+            usleep(useconds_t(attempt * 2000));
+            kill(child, SIGKILL);
+            QCOMPARE(waitpid(child, &status, 0), child);
+        }
+        if (WIFSIGNALED(status)) {
+            ++killed;
+            QCOMPARE(FolderNames(), before);
+            QCOMPARE(ReadFile("target"), std::string(replacing ? "old" : "<missing>"));
+        } else if (!replacing) {
+            QCOMPARE(unlink("target"), 0);
+        } else {
+            WriteFile("target", "old");
+        }
+    }
+    QVERIFY2(killed > 0, "every copy ended before it could be killed");
+}
+
+void FileOpsTest::copyOnAVolumeWithoutModes_data()
+{
+    QTest::addColumn<int>("kind");
+    for (FuseVolume::Kind kind : {FuseVolume::Kind::Fat, FuseVolume::Kind::ExFat})
+        QTest::newRow(FuseVolume::Name(kind)) << int(kind);
+}
+
+// Removable drives keep neither modes nor (on FAT) take a change of them; a
+// copy there still gets its data and name, whichever way it goes.
+void FileOpsTest::copyOnAVolumeWithoutModes()
+{
+    QFETCH(int, kind);
+    FUSE_VOLUME_OR_SKIP(volume, FuseVolume::Kind(kind));
+    const InFolder inVolume(volume.path());
+    std::string data(300000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char(i * 13 + i / 1000);
+    WriteFile("frame", data);
+    WriteFile("old", "old");
+
+    QVERIFY2(CopyFileA("frame", "fresh", true), strerror(errno));
+    QVERIFY2(CopyFileA("frame", "old", false), strerror(errno));
+    QVERIFY2(MoveFileA("fresh", "moved"), strerror(errno));
+    QCOMPARE(FolderNames(), (Names{"frame", "moved", "old"}));
+    QVERIFY(ReadFile("moved") == data);
+    QVERIFY(ReadFile("old") == data);
+}
+
+void FileOpsTest::spellingsOfANameOnAVolumeThatIgnoresCase_data()
+{
+    copyOnAVolumeWithoutModes_data();
+}
+
+// Such a volume gives each spelling of a name an inode number of its own, yet
+// both reach one file: a copy onto another spelling is a copy onto itself,
+// and a change of case alone is a rename like any other.
+void FileOpsTest::spellingsOfANameOnAVolumeThatIgnoresCase()
+{
+    QFETCH(int, kind);
+    FUSE_VOLUME_OR_SKIP(volume, FuseVolume::Kind(kind));
+    const InFolder inVolume(volume.path());
+    WriteFile("n", "frame");
+    WriteFile("other", "other");
+
+    for (bool failIfExists : {true, false}) {
+        errno = 0;
+        QVERIFY(!CopyFileA("n", "N", failIfExists));
+        QCOMPARE(errno, EEXIST);
+        QCOMPARE(FolderNames(), (Names{"n", "other"}));
+        QCOMPARE(ReadFile("n"), std::string("frame"));
+    }
+
+    QVERIFY2(MoveFileA("n", "N"), strerror(errno));
+    QCOMPARE(FolderNames(), (Names{"N", "other"}));
+    QCOMPARE(ReadFile("N"), std::string("frame"));
+
+    // Another file's name in another case is still taken.
+    errno = 0;
+    QVERIFY(!MoveFileA("N", "OTHER"));
+    QCOMPARE(errno, EEXIST);
+    QVERIFY(!CopyFileA("N", "OTHER", true));
+    QCOMPARE(FolderNames(), (Names{"N", "other"}));
+    QCOMPARE(ReadFile("other"), std::string("other"));
 }
 
 void FileOpsTest::noClobberOnAVolumeRacingACreator_data()
