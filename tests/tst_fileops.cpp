@@ -116,31 +116,37 @@ void FileOpsTest::cleanup()
 void FileOpsTest::renameNeverReplaces_data()
 {
     QTest::addColumn<bool>("hardLink");
-    QTest::newRow("another file") << false;
+    QTest::addColumn<QByteArray>("other");
+    QTest::newRow("another file") << false << QByteArray("frame2");
+    // Here names differ in case: another file, not the same one spelled otherwise.
+    QTest::newRow("another file, the name in another case") << false << QByteArray("FRAME1");
     // Two links of one file are still two entries: a plain rename would report
     // success and change nothing.
-    QTest::newRow("a hard link of the same file") << true;
+    QTest::newRow("a hard link of the same file") << true << QByteArray("frame2");
 }
 
 void FileOpsTest::renameNeverReplaces()
 {
     QFETCH(bool, hardLink);
+    QFETCH(QByteArray, other);
+    const std::string otherName = other.toStdString();
+    const Names both = otherName < "frame1" ? Names{otherName, "frame1"} : Names{"frame1", otherName};
     WriteFile("frame1", "first");
     if (hardLink)
-        QCOMPARE(link("frame1", "frame2"), 0);
+        QCOMPARE(link("frame1", otherName.c_str()), 0);
     else
-        WriteFile("frame2", "second");
+        WriteFile(otherName, "second");
 
     errno = 0;
-    QVERIFY(!MoveFileA("frame1", "frame2"));
+    QVERIFY(!MoveFileA("frame1", otherName));
     QCOMPARE(errno, EEXIST);
-    QCOMPARE(FolderNames(), (Names{"frame1", "frame2"}));
+    QCOMPARE(FolderNames(), both);
     QCOMPARE(ReadFile("frame1"), std::string("first"));
-    QCOMPARE(ReadFile("frame2"), std::string(hardLink ? "first" : "second"));
+    QCOMPARE(ReadFile(otherName), std::string(hardLink ? "first" : "second"));
 
     // A name that is already the file's own changes nothing and is no failure.
     QVERIFY(MoveFileA("frame1", "./frame1"));
-    QCOMPARE(FolderNames(), (Names{"frame1", "frame2"}));
+    QCOMPARE(FolderNames(), both);
     QCOMPARE(ReadFile("frame1"), std::string("first"));
 }
 
@@ -235,27 +241,37 @@ void FileOpsTest::renameAcrossFileSystems()
 void FileOpsTest::copyOntoAnExistingFile_data()
 {
     QTest::addColumn<bool>("failIfExists");
-    QTest::newRow("fail if exists") << true;
-    QTest::newRow("may replace") << false;
+    QTest::addColumn<QByteArray>("target");
+    QTest::newRow("fail if exists") << true << QByteArray("target");
+    QTest::newRow("may replace") << false << QByteArray("target");
+    // Here names differ in case: another file, not the source under another spelling.
+    QTest::newRow("fail if exists, the name in another case") << true << QByteArray("Source");
+    QTest::newRow("may replace, the name in another case") << false << QByteArray("Source");
 }
 
 void FileOpsTest::copyOntoAnExistingFile()
 {
     QFETCH(bool, failIfExists);
+    QFETCH(QByteArray, target);
+    const std::string targetName = target.toStdString();
     WriteFile("source", "new contents");
-    WriteFile("target", "old");
+    WriteFile(targetName, "old");
+    auto sorted = [](Names names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
     errno = 0;
-    QCOMPARE(CopyFileA("source", "target", failIfExists), !failIfExists);
+    QCOMPARE(CopyFileA("source", targetName, failIfExists), !failIfExists);
     if (failIfExists)
         QCOMPARE(errno, EEXIST);
-    QCOMPARE(ReadFile("target"), std::string(failIfExists ? "old" : "new contents"));
+    QCOMPARE(ReadFile(targetName), std::string(failIfExists ? "old" : "new contents"));
     QCOMPARE(ReadFile("source"), std::string("new contents"));
-    QCOMPARE(FolderNames(), (Names{"source", "target"}));
+    QCOMPARE(FolderNames(), sorted({"source", targetName}));
 
     // A new name is made either way.
     QVERIFY(CopyFileA("source", "fresh", failIfExists));
     QCOMPARE(ReadFile("fresh"), std::string("new contents"));
-    QCOMPARE(FolderNames(), (Names{"fresh", "source", "target"}));
+    QCOMPARE(FolderNames(), sorted({"fresh", "source", targetName}));
 }
 
 void FileOpsTest::copyKeepsModeAndTimes()
@@ -662,7 +678,7 @@ void FileOpsTest::noClobberOnAVolumeRacingACreator()
         const bool done = copy ? CopyFileA("source", "target", true) : MoveFileA("source", "target");
         const int error = errno;
         const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-        shared->spanMicroseconds = int((shared->spanMicroseconds * 7 + took.count() * 2) / 8);
+        shared->spanMicroseconds = int((shared->spanMicroseconds * 7 + took.count()) / 8);
         while (shared->finished.load() != r)
             sched_yield();
 
