@@ -304,7 +304,8 @@ bool RewriteInPlace(int fd, const std::string& data)
     rlimit limit;
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && data.size() > limit.rlim_cur)
         return false;
-    if (!data.empty() && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(data.size())) != 0 && errno != EOPNOTSUPP)
+    if (!data.empty() && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(data.size())) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
         return false;
     return WriteAll(fd, data, 0) && ftruncate(fd, off_t(data.size())) == 0 && fdatasync(fd) == 0;
 }
