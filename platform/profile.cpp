@@ -293,7 +293,10 @@ bool Fill(int fd, const std::string& data, const struct stat* old)
         umask(mask);
         mode = 0666 & ~mask;
     }
-    return fchmod(fd, mode) == 0 && WriteAll(fd, data, 0) && fdatasync(fd) == 0;
+    // A file system that keeps no modes (FAT through FUSE) still gets the data.
+    if (fchmod(fd, mode) != 0 && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
+        return false;
+    return WriteAll(fd, data, 0) && fdatasync(fd) == 0;
 }
 
 // The file rewritten through its own descriptor. The new size is checked
