@@ -1,10 +1,12 @@
 #include "platform/fileops.h"
 
+#include "platform/posix_util.h"
+#include "platform/text_case.h"
+
 #include <QByteArrayView>
 #include <QString>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -18,56 +20,9 @@
 
 namespace {
 
-// Keeps the errno of a failure through the clean-up calls that follow it.
-class KeepErrno {
-public:
-    ~KeepErrno() { errno = saved_; }
-
-private:
-    int saved_ = errno;
-};
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd_ >= 0) {
-            KeepErrno keep;
-            close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    void reset(int fd)
-    {
-        if (fd_ >= 0) {
-            KeepErrno keep;
-            close(fd_);
-        }
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
-
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The folder a name lies in, where its temporary file is made so that the
-// final link or rename stays within one file system.
-std::string FolderOf(const std::string& name)
-{
-    const size_t slash = name.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return name.substr(0, slash);
 }
 
 // A named temporary file beside the target; its name is short, so that a target
@@ -78,22 +33,6 @@ int MakeTemporary(const std::string& folder, std::string& path)
 {
     path = folder + "/.moraven-XXXXXX";
     return mkostemp(path.data(), O_CLOEXEC);
-}
-
-bool WriteAll(int fd, const char* data, size_t size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = pwrite(fd, data, size, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
 }
 
 // Whether a change of mode or times failed because the file system has no such
@@ -136,7 +75,7 @@ bool CopyContents(int in, int out, const struct stat& source)
                     continue;
                 return false;
             }
-            if (!WriteAll(out, buffer.data(), size_t(n), outOffset))
+            if (!WriteAll(out, std::string_view(buffer.data(), size_t(n)), outOffset))
                 return false;
             inOffset += n;
             outOffset += n;
@@ -156,7 +95,7 @@ bool Copy(const std::string& from, const std::string& to, bool failIfExists, boo
 // sync a folder keeps its names as safe as it can anyway.
 bool SyncFolder(const std::string& folder)
 {
-    Fd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0)
         return false;
     return fsync(fd.get()) == 0 || errno == EINVAL;
@@ -189,7 +128,10 @@ QString FoldedName(const std::string& name)
     const QByteArrayView bytes(name.data(), qsizetype(name.size()));
     if (bytes.isValidUtf8())
         return QString::fromUtf8(bytes).toCaseFolded();
-    return QString::fromLatin1(bytes).toLower();
+    std::string lower = name;
+    for (char& c : lower)
+        c = LowerAscii(c);
+    return QString::fromLatin1(lower.data(), qsizetype(lower.size()));
 }
 
 bool FolderListsName(const std::string& folder, const std::string& name)
@@ -287,7 +229,7 @@ bool RenameOntoReservedName(const std::string& from, const std::string& to)
     if (folder) {
         reserved = mkdirat(AT_FDCWD, to.c_str(), 0700) == 0;
     } else {
-        Fd placeholder(openat(AT_FDCWD, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        UniqueFd placeholder(openat(AT_FDCWD, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         reserved = placeholder.get() >= 0;
     }
     if (!reserved)
@@ -351,7 +293,7 @@ bool LinkUnnamed(int fd, const std::string& to)
 // An unnamed file in the target's folder: a kill while the data is written
 // leaves no name behind. False on a failure; no descriptor (and true) where
 // the file system or kernel has no such files (FUSE, FAT, NFS).
-bool OpenUnnamed(const std::string& folder, Fd& out)
+bool OpenUnnamed(const std::string& folder, UniqueFd& out)
 {
     out.reset(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     return out.get() >= 0 || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
@@ -369,7 +311,7 @@ bool Fill(int in, int out, const struct stat& source, bool syncData)
 bool CopyNoReplace(int in, const struct stat& source, const std::string& to, const std::string& folder,
                    bool syncData)
 {
-    Fd out;
+    UniqueFd out;
     if (!OpenUnnamed(folder, out))
         return false;
     if (out.get() >= 0)
@@ -380,7 +322,7 @@ bool CopyNoReplace(int in, const struct stat& source, const std::string& to, con
     if (out.get() < 0)
         return false;
     const bool filled = Fill(in, out.get(), source, syncData);
-    out.reset(-1);
+    out.reset();
     if (filled && RenameNoReplace(temporary, to))
         return true;
     KeepErrno keep;
@@ -399,7 +341,7 @@ bool MayReplace(const std::string& to)
         return errno == ENOENT;
     if (!S_ISREG(st.st_mode))
         return true;
-    Fd target(openat(AT_FDCWD, to.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    UniqueFd target(openat(AT_FDCWD, to.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     return target.get() >= 0;
 }
 
@@ -429,7 +371,7 @@ bool CopyReplacing(int in, const struct stat& source, const std::string& to, con
     if (!MayReplace(to))
         return false;
     std::string temporary;
-    Fd out;
+    UniqueFd out;
     if (!OpenUnnamed(folder, out))
         return false;
     if (out.get() >= 0) {
@@ -440,14 +382,14 @@ bool CopyReplacing(int in, const struct stat& source, const std::string& to, con
         if (out.get() < 0)
             return false;
         const bool filled = Fill(in, out.get(), source, true);
-        out.reset(-1);
+        out.reset();
         if (!filled) {
             KeepErrno keep;
             unlinkat(AT_FDCWD, temporary.c_str(), 0);
             return false;
         }
     }
-    out.reset(-1);
+    out.reset();
     if (renameat(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.c_str()) == 0)
         return true;
     KeepErrno keep;
@@ -459,11 +401,10 @@ bool CopyReplacing(int in, const struct stat& source, const std::string& to, con
 bool Copy(const std::string& existingName, const std::string& newName, bool failIfExists, bool syncData)
 {
     // A file-size limit must fail the write, not end the program half-way through a copy.
-    static const bool oversizeWritesFail = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
-    (void)oversizeWritesFail;
+    IgnoreFileSizeSignal();
 
     // Non-blocking, so that a pipe's name cannot hang the program before it is refused.
-    Fd in(open(existingName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueFd in(open(existingName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (in.get() < 0)
         return false;
     struct stat source;
