@@ -3,6 +3,7 @@
 #include "platform/application.h"
 #include "platform/look.h"
 #include "platform/toolkit_language.h"
+#include "ren/command_line.h"
 #include "ren/glyphs.h"
 #include "ren/ren.h"
 
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    if (const int status = AnswerInTerminal(argc, argv); status >= 0)
+        return status;
     // The program places its own windows, which Wayland does not allow: go
     // through XWayland unless the user picked a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -22,6 +25,8 @@ int main(int argc, char** argv)
     // Every text of the program is Russian; the boxes' buttons and the edits'
     // menus should be too.
     InstallToolkitLanguage("ru");
+    if (const int status = TakeCommandLine(argc, argv); status >= 0)
+        return status;
 
     TApplication app;
     // The picker comes first and so becomes the main form: the one the loop

@@ -3,6 +3,7 @@
 
 #include "Unit2/Unit2.h"
 #include "platform/formatsettings.h"
+#include "ren/file_drops.h"
 #include "renaming/rename_run.h"
 #include "platform/region.h"
 
@@ -13,6 +14,7 @@ void TForm1::FormCreate(TObject*)
     SetDecimalSeparator('.');
     SetWindowRgn(CreateRoundRectRgn(0, 0, Width(), Height(), 56, 56));
     ReadSettings();
+    AcceptFileDrops();
 }
 
 void TForm1::WMNCHitTest(TMessage& Msg)
