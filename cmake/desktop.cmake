@@ -3,7 +3,7 @@
 
 set(MORAVEN_VERSION 1.0.0)
 set(MORAVEN_RELEASE_DATE 2026-12-16)
-set(MORAVEN_APP_ID org.moraven.Moraven
+set(MORAVEN_APP_ID org.moraven.moraven
     CACHE STRING "Reverse-DNS id of the desktop entry, the icons and the metadata")
 set(MORAVEN_SCREENSHOT_URL https://moraven.org/screenshots/main-window.png
     CACHE STRING "Where the metadata's screenshot (data/screenshots/main-window.png) is published")
@@ -59,3 +59,13 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_GENERATOR DEB)
 include(CPack)
+
+# The installed tree is checked by the test run (tests/desktop/).
+add_executable(installed_icons tests/desktop/installed_icons.cpp)
+target_link_libraries(installed_icons PRIVATE Qt6::Gui)
+target_compile_options(installed_icons PRIVATE -Wall -Wextra)
+add_test(NAME installed_tree
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/desktop/installed_tree.sh
+          ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/installed-tree ${MORAVEN_APP_ID}
+          $<TARGET_FILE:installed_icons> ${MORAVEN_ICON_SIZES})
+set_tests_properties(installed_tree PROPERTIES TIMEOUT 300)
