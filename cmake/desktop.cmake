@@ -69,3 +69,10 @@ add_test(NAME installed_tree
           ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/installed-tree ${MORAVEN_APP_ID}
           $<TARGET_FILE:installed_icons> ${MORAVEN_ICON_SIZES})
 set_tests_properties(installed_tree PROPERTIES TIMEOUT 300)
+
+# The Debian package, installed on this machine, started from its menu entry
+# with files and removed again (scripts/package.sh --check: root or sudo).
+add_test(NAME package_installs_and_removes
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/package.sh --check ${CMAKE_BINARY_DIR}
+  WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+set_tests_properties(package_installs_and_removes PROPERTIES TIMEOUT 600 RUN_SERIAL ON)

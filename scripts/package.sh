@@ -1,23 +1,34 @@
 #!/usr/bin/env bash
 # Builds Moraven's Debian package (build/moraven_<version>_<arch>.deb) with cpack.
-# With --check it then installs the package on this machine, starts the
+#   scripts/package.sh [--check] [BUILD_DIR]
+# Without BUILD_DIR it sets up and builds build/ first; with one (as the test
+# run gives it) it packages that build as it stands. With --check it then installs the package on this machine, starts the
 # installed program from its menu entry with two frames, as a file manager's
 # "Open with" does, numbers them, and removes the package again, checking that
 # nothing of it stays behind. The check needs root (or sudo) and installs
 # nothing when a moraven package is installed already.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-scripts/build.sh
-rm -f build/moraven_*.deb
-(cd build && cpack -G DEB >/dev/null)
-deb=$(ls build/moraven_*.deb)
+check=false
+if [ "${1:-}" = --check ]; then
+  check=true
+  shift
+fi
+build=${1:-}
+if [ -z "$build" ]; then
+  scripts/setup.sh
+  scripts/build.sh
+  build=build
+fi
+rm -f "$build"/moraven_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(realpath "$build"/moraven_*.deb)
 echo "Built $deb"
-[ "${1:-}" = --check ] || exit 0
+$check || exit 0
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-id=$(sed -n 's/^MORAVEN_APP_ID:STRING=//p' build/CMakeCache.txt)
+id=$(sed -n 's/^MORAVEN_APP_ID:STRING=//p' "$build/CMakeCache.txt")
 version=$(dpkg-deb -f "$deb" Version)
 
 # One check at a time on a machine: they share the system's package database.
@@ -29,7 +40,7 @@ if dpkg-query -W -f='${Status}' moraven 2>/dev/null | grep -q 'install ok instal
 fi
 
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "./$deb" >/dev/null
+  apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "$deb" >/dev/null
 installed=$(dpkg-query -L moraven)
 remove() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
