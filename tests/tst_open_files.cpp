@@ -2,6 +2,7 @@
 // dragged from a file manager onto the job list or the picker.
 #include "support/fixture.h"
 #include "support/files.h"
+#include "support/unprivileged.h"
 
 #include "Unit2/Unit2.h"
 #include "platform/uri_list.h"
@@ -29,6 +30,7 @@ private slots:
     void filesOnTheCommandLine_data();
     void filesOnTheCommandLine();
     void aListThatIsNotEmptyKeepsThePickersFolder();
+    void aFolderThatCannotBeListed();
     void uriLists_data();
     void uriLists();
     void dropOntoTheJobList_data();
@@ -244,6 +246,29 @@ void OpenFilesTest::aListThatIsNotEmptyKeepsThePickersFolder()
     QCOMPARE(Form2->dir1->Directory(), Path("other"));
     QCOMPARE(fixture->boxes.size(), size_t(1));
     QCOMPARE(fixture->boxes[0].text, Refusals({"frames/a.jpg|в другой папке"}));
+}
+
+void OpenFilesTest::aFolderThatCannotBeListed()
+{
+    // Its files can be looked at but the folder can't be read, so the picker
+    // can't show it: an ordinary user's refusal, which root would not meet.
+    QCOMPARE(mkdir(Path("locked").c_str(), 0755), 0);
+    WriteFile(Path("locked/f.jpg"), "f");
+    QCOMPARE(chmod(Path("locked").c_str(), 0311), 0);
+    QCOMPARE(chmod(fixture->DirBytes().c_str(), 0755), 0);
+    const std::string expected = Refusals({"locked/f.jpg|папка не открывается", "frames/a.jpg|в другой папке"});
+    const int failed = RunUnprivileged([&] {
+        StartWith({Path("locked/f.jpg"), Path("frames/a.jpg")});
+        if (Form1->List1->Count() != 0)
+            return 1;
+        if (CurrentDirectory() != fixture->DirBytes() || Form2->dir1->Directory() != fixture->DirBytes())
+            return 2;
+        if (fixture->boxes.size() != 1 || fixture->boxes[0].text != expected)
+            return 3;
+        return 0;
+    });
+    chmod(Path("locked").c_str(), 0755);
+    QCOMPARE(failed, 0);
 }
 
 void OpenFilesTest::uriLists_data()
