@@ -26,6 +26,7 @@ private slots:
     void answersInATerminal();
     void startsWithFilesFromTheCommandLine();
     void takesFilesDroppedOntoTheJobList();
+    void opensAFolderDroppedOntoThePicker();
 };
 
 namespace {
@@ -33,6 +34,8 @@ namespace {
 constexpr int kPatience = 60000;
 const QPoint kRename(176 + 48, 120 + 12);  // "Переименовать"
 const QPoint kExit(368 + 24, 144 + 20);    // "Выход"
+const QPoint kChooseFiles(176 + 48, 88 + 12);  // "Выбрать файло"
+const QRect kFileList(8, 8, 225, 137);          // on the picker
 const QRect kJobList(8, 32, 169, 134);
 const std::string kNotUtf8 = "\xff\xfe" "01.png";
 
@@ -132,6 +135,41 @@ protected:
     }
 };
 
+QByteArray FileUri(const std::string& path)
+{
+    return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/");
+}
+
+// Drags the URI list from another window to the point, as a user does with a
+// file manager's selection; returns what the drop was taken as. The dropped
+// data is fetched from the source after the drop, so the source stays until
+// `landed` holds.
+Qt::DropAction DragOnto(const QPoint& target, const QByteArray& uriList, const std::function<bool()>& landed)
+{
+    DragSource source;
+    source.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    source.setGeometry(900, 700, 120, 120);
+    source.uriList = uriList;
+    const QPoint start(960, 760);
+    source.whileDragging = [&] {
+        for (int step = 1; step <= 5; ++step) {
+            const QPoint at = start + (target - start) * step / 5;
+            Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+            QTest::qWait(100);
+        }
+        QTest::qWait(300);
+        Xdotool({"mouseup", "1"});
+    };
+    source.show();
+    if (!QTest::qWaitForWindowExposed(&source))
+        return Qt::IgnoreAction;
+    Xdotool({"mousemove", QString::number(start.x()), QString::number(start.y())});
+    Xdotool({"mousedown", "1"});
+    WaitFor([&] { return source.result != Qt::IgnoreAction; });
+    WaitFor(landed);
+    return source.result;
+}
+
 }  // namespace
 
 void RealOpenFilesTest::answersInATerminal_data()
@@ -220,34 +258,42 @@ void RealOpenFilesTest::takesFilesDroppedOntoTheJobList()
     QVERIFY(window.x() >= 0);
     QTest::qWait(500);
 
-    DragSource source;
-    source.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    source.setGeometry(900, 700, 120, 120);
+    QByteArray uriList;
     for (const std::string& name : {std::string("a.png"), kNotUtf8, std::string("b.png")})
-        source.uriList += "file://" + QByteArray::fromStdString(frames.root + "/frames/" + name).toPercentEncoding("/") + "\r\n";
-    const QPoint target = window + kJobList.center();
-    source.whileDragging = [&] {
-        for (int step = 1; step <= 5; ++step) {
-            const QPoint at = QPoint(960, 760) + (target - QPoint(960, 760)) * step / 5;
-            Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
-            QTest::qWait(100);
-        }
-        QTest::qWait(300);
-        Xdotool({"mouseup", "1"});
-    };
-    source.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&source));
-    Xdotool({"mousemove", "960", "760"});
-    Xdotool({"mousedown", "1"});
-    QVERIFY2(WaitFor([&] { return source.result != Qt::IgnoreAction; }), "the drop was not taken");
+        uriList += FileUri(frames.root + "/frames/" + name) + "\r\n";
+    const QString folder = QString::fromStdString(frames.root + "/frames");
+    auto moved = [&] { return CurrentDirectory(program) == folder; };
     // Taken as a copy, although the source proposed a move: nothing may delete the frames.
-    QCOMPARE(source.result, Qt::CopyAction);
-
-    QVERIFY(WaitFor([&] { return CurrentDirectory(program) == QString::fromStdString(frames.root + "/frames"); }));
+    QCOMPARE(DragOnto(window + kJobList.center(), uriList, moved), Qt::CopyAction);
+    QVERIFY(moved());
     RenameAndLeave(program, window, frames, "shot3.png");
     QCOMPARE(frames.In("frames/shot1.png"), std::string("a"));
     QCOMPARE(frames.In("frames/shot2.png"), std::string("not UTF-8"));
     QCOMPARE(frames.In("frames/shot3.png"), std::string("b"));
+}
+
+void RealOpenFilesTest::opensAFolderDroppedOntoThePicker()
+{
+    WhiteBackdrop backdrop;
+    Frames frames;
+    QProcess program;
+    frames.Start(program, "exec \"$MORAVEN_EXE\"");
+    const QPoint window = MainWindow();
+    QVERIFY(window.x() >= 0);
+    QTest::qWait(500);
+    Click(window + kChooseFiles);
+    const QString pickerId = WaitForWindow("Form2", kPatience);
+    QVERIFY(!pickerId.isEmpty());
+    const QPoint picker = window + QPoint(0, 226);
+    QVERIFY(WaitFor([&] { return WindowGeometry(pickerId) == QRect(picker, QSize(418, 213)); }));
+    QTest::qWait(300);
+
+    // Onto the file list, which hands the drop to its window.
+    const QString folder = QString::fromStdString(frames.root + "/other");
+    auto moved = [&] { return CurrentDirectory(program) == folder; };
+    QCOMPARE(DragOnto(picker + kFileList.center(), FileUri(frames.root + "/other") + "\r\n", moved), Qt::CopyAction);
+    QVERIFY(moved());
+    QCOMPARE(frames.In("other/x.png"), std::string("x"));
 }
 
 QTEST_MAIN(RealOpenFilesTest)
