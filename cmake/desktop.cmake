@@ -10,12 +10,7 @@ set(MORAVEN_SCREENSHOT_URL https://moraven.org/screenshots/main-window.png
 set(MORAVEN_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 # The code that answers --version and names the desktop entry.
-if(TARGET moraven_windows)
-  set(MORAVEN_COMMAND_LINE_TARGET moraven_windows)
-else()
-  set(MORAVEN_COMMAND_LINE_TARGET moraven_core)
-endif()
-target_compile_definitions(${MORAVEN_COMMAND_LINE_TARGET} PRIVATE
+target_compile_definitions(moraven_windows PRIVATE
   MORAVEN_VERSION="${MORAVEN_VERSION}" MORAVEN_APP_ID="${MORAVEN_APP_ID}")
 
 include(GNUInstallDirs)
@@ -63,7 +58,6 @@ include(CPack)
 # The installed tree is checked by the test run (tests/desktop/).
 add_executable(installed_icons tests/desktop/installed_icons.cpp)
 target_link_libraries(installed_icons PRIVATE Qt6::Gui)
-target_compile_options(installed_icons PRIVATE -Wall -Wextra)
 add_test(NAME installed_tree
   COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/desktop/installed_tree.sh
           ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/installed-tree ${MORAVEN_APP_ID}

@@ -2,16 +2,14 @@
 #include "ren/ren.h"
 
 #include "Unit2/Unit2.h"
-#include "platform/formatsettings.h"
-#include "ren/file_drops.h"
-#include "renaming/rename_run.h"
 #include "platform/region.h"
+#include "ren/file_drops.h"
+#include "ren/rename_run.h"
 
 void TForm1::FormCreate(TObject*)
 {
     Show();
     ListHidden = false;
-    SetDecimalSeparator('.');
     SetWindowRgn(CreateRoundRectRgn(0, 0, Width(), Height(), 56, 56));
     ReadSettings();
     AcceptFileDrops();

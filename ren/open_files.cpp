@@ -3,6 +3,7 @@
 #include "Unit2/Unit2.h"
 #include "platform/application.h"
 #include "platform/errors.h"
+#include "platform/posix_util.h"
 #include "ren/ren.h"
 
 #include <cstdlib>
@@ -48,14 +49,6 @@ std::optional<FolderId> IdOf(const std::string& folder)
     return FolderId{st.st_dev, st.st_ino};
 }
 
-std::string FolderPart(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string NamePart(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -67,7 +60,7 @@ class FolderIds {
 public:
     std::optional<FolderId> Of(const std::string& path)
     {
-        std::string folder = FolderPart(path);
+        std::string folder = FolderOf(path);
         if (folder != lastFolder_) {
             lastId_ = IdOf(folder);
             lastFolder_ = std::move(folder);
@@ -135,7 +128,7 @@ void AddFilesFromOutside(const std::vector<std::string>& paths)
     }
 
     std::optional<FolderId> unopened;
-    if (first && Form1->List1->Count() == 0 && !MovePickerTo(FolderPart(paths[*first])))
+    if (first && Form1->List1->Count() == 0 && !MovePickerTo(FolderOf(paths[*first])))
         unopened = folders[*first];
     // The picker's folder is the current directory, which the rename run
     // resolves the entries against.

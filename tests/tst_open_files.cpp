@@ -8,7 +8,7 @@
 #include "platform/uri_list.h"
 #include "ren/command_line.h"
 #include "ren/ren.h"
-#include "renaming/rename_run.h"
+#include "ren/rename_run.h"
 
 #include <QApplication>
 #include <QDropEvent>
