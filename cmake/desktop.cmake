@@ -66,7 +66,10 @@ set_tests_properties(installed_tree PROPERTIES TIMEOUT 300)
 
 # The Debian package, installed on this machine, started from its menu entry
 # with files and removed again (scripts/package.sh --check: root or sudo).
-add_test(NAME package_installs_and_removes
-  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/package.sh --check ${CMAKE_BINARY_DIR}
-  WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
-set_tests_properties(package_installs_and_removes PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+# Users get the plain build, so the sanitized one is not packaged.
+if(NOT MORAVEN_SANITIZE)
+  add_test(NAME package_installs_and_removes
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/package.sh --check ${CMAKE_BINARY_DIR}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(package_installs_and_removes PROPERTIES TIMEOUT 600 RUN_SERIAL ON)
+endif()

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth xdotool x11-utils
   fonts-liberation qt6-translations-l10n
+  clang libclang-rt-14-dev
   desktop-file-utils appstream libqt6svg6 hicolor-icon-theme dpkg-dev libglib2.0-bin
 )
 
