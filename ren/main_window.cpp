@@ -3,6 +3,7 @@
 
 #include "Unit2/Unit2.h"
 #include "platform/region.h"
+#include "ren/file_drops.h"
 #include "ren/rename_run.h"
 
 void TForm1::FormCreate(TObject*)
@@ -11,6 +12,7 @@ void TForm1::FormCreate(TObject*)
     ListHidden = false;
     SetWindowRgn(CreateRoundRectRgn(0, 0, Width(), Height(), 56, 56));
     ReadSettings();
+    AcceptFileDrops();
 }
 
 void TForm1::WMNCHitTest(TMessage& Msg)

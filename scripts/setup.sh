@@ -9,6 +9,7 @@ packages=(
   fonts-liberation qt6-translations-l10n
   clang libclang-rt-14-dev
   fusefat exfat-fuse dosfstools exfatprogs
+  desktop-file-utils appstream libqt6svg6 hicolor-icon-theme dpkg-dev libglib2.0-bin
 )
 
 missing=()

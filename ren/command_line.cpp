@@ -1,0 +1,115 @@
+#include "ren/command_line.h"
+
+#include "platform/application.h"
+#include "ren/open_files.h"
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+#if !defined(MORAVEN_VERSION) || !defined(MORAVEN_APP_ID)
+#error "the build gives the program's version and application id"
+#endif
+
+namespace {
+
+std::vector<std::string> Arguments(int argc, char** argv)
+{
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+std::string CurrentDirectory()
+{
+    std::string buffer(4096, '\0');
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(buffer.find('\0'));
+    return buffer;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine line;
+    bool options = true;
+    for (const std::string& argument : arguments) {
+        if (options && argument == "--")
+            options = false;
+        else if (options && (argument == "--help" || argument == "-h"))
+            line.help = true;
+        else if (options && argument == "--version")
+            line.version = true;
+        else if (options && argument.size() > 1 && argument[0] == '-') {
+            if (line.unknownOption.empty())
+                line.unknownOption = argument;
+        } else
+            line.files.push_back(argument);
+    }
+    return line;
+}
+
+std::string HelpText()
+{
+    return "Использование: moraven [ПАРАМЕТР]... [ФАЙЛ]...\n"
+           "Переименовывает или копирует кадры в пронумерованные имена по маске\n"
+           "(shot#### с 1 даёт shot0001, shot0002, …) и переводит время при частоте\n"
+           "кадров в номер кадра.\n"
+           "\n"
+           "Выбор файлов открывается в папке первого ФАЙЛА, и файлы встают в список\n"
+           "в данном порядке (по местам, когда отмечено «Сортировать»). Когда список\n"
+           "уже не пуст, папка не меняется. Файлы других папок, несуществующие имена\n"
+           "и то, что не является обычным файлом, в список не попадают: их называет\n"
+           "одно сообщение.\n"
+           "\n"
+           "  -h, --help     показать эту справку и выйти\n"
+           "      --version  показать версию и выйти\n"
+           "  --             дальше только файлы, даже с «-» в начале имени\n"
+           "\n"
+           "Понимаются и общие параметры Qt, например -platform xcb.\n"
+           "Настройки хранятся в $XDG_CONFIG_HOME/moraven/renamer.ini\n"
+           "(по умолчанию ~/.config/moraven/renamer.ini).\n";
+}
+
+std::string VersionText()
+{
+    return std::string("moraven ") + MORAVEN_VERSION + "\n";
+}
+
+int AnswerInTerminal(int argc, char** argv)
+{
+    const CommandLine line = ReadCommandLine(Arguments(argc, argv));
+    if (line.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    }
+    return -1;
+}
+
+int TakeCommandLine(int argc, char** argv)
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral(MORAVEN_APP_ID));
+    CommandLine line = ReadCommandLine(Arguments(argc, argv));
+    if (!line.unknownOption.empty()) {
+        std::fprintf(stderr, "moraven: неизвестный параметр «%s»\nПодробнее: moraven --help\n",
+                     line.unknownOption.c_str());
+        return 2;
+    }
+    if (line.files.empty())
+        return -1;
+    const std::string here = CurrentDirectory();
+    for (std::string& file : line.files)
+        if (file[0] != '/' && !here.empty())
+            file = here + "/" + file;
+    QTimer::singleShot(0, [files = std::move(line.files)] { Application->Dispatch([&] { AddFilesFromOutside(files); }); });
+    return -1;
+}

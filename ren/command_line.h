@@ -1,0 +1,32 @@
+#pragma once
+// The program's command line: moraven [--help | --version] [FILE]...
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    // The first option the program does not know; empty when there is none.
+    std::string unknownOption;
+    // The FILE arguments in their order, as the exact bytes given; "--" ends
+    // the options, so a name may begin with '-'.
+    std::vector<std::string> files;
+};
+
+// The arguments after the program's name.
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
+
+std::string HelpText();
+std::string VersionText();
+
+// Before the window system is reached, so that they work in a plain terminal:
+// answers --help and --version on standard output and returns the exit status
+// for them; -1 when the program is to start.
+int AnswerInTerminal(int argc, char** argv);
+
+// Once the toolkit has taken its own options out of argv: names the desktop
+// entry the windows belong to; reports an unknown option on standard error
+// and returns exit status 2; otherwise returns -1, and the FILE arguments
+// join the job list (ren/open_files.h) as soon as the loop runs. Call it before the forms read their settings, which moves the
+// current directory that relative names start from.
+int TakeCommandLine(int argc, char** argv);

@@ -1,0 +1,151 @@
+#include "ren/open_files.h"
+
+#include "Unit2/Unit2.h"
+#include "platform/application.h"
+#include "platform/errors.h"
+#include "platform/posix_util.h"
+#include "ren/ren.h"
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+enum class Verdict { Added, Missing, NotAFile, OtherFolder, FolderNotOpened };
+
+const char* Reason(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Missing:
+        return "нет такого файла";
+    case Verdict::NotAFile:
+        return "не обычный файл";
+    case Verdict::OtherFolder:
+        return "в другой папке";
+    case Verdict::FolderNotOpened:
+        return "папка не открывается";
+    case Verdict::Added:
+        break;
+    }
+    return "";
+}
+
+// A box of ten thousand lines helps nobody; the first ones show what went wrong.
+constexpr size_t kListedRefusals = 20;
+
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderId&) const = default;
+};
+
+std::optional<FolderId> IdOf(const std::string& folder)
+{
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0)
+        return std::nullopt;
+    return FolderId{st.st_dev, st.st_ino};
+}
+
+std::string NamePart(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Files dropped together nearly always share one folder: look each folder up once.
+class FolderIds {
+public:
+    std::optional<FolderId> Of(const std::string& path)
+    {
+        std::string folder = FolderOf(path);
+        if (folder != lastFolder_) {
+            lastId_ = IdOf(folder);
+            lastFolder_ = std::move(folder);
+        }
+        return lastId_;
+    }
+
+private:
+    std::string lastFolder_;
+    std::optional<FolderId> lastId_;
+};
+
+// Step 1: the picker goes to the folder of the first file while the job list
+// is empty. Returns false when that folder can't be opened; the picker then
+// stays where it was.
+bool MovePickerTo(const std::string& folder)
+{
+    const std::unique_ptr<char, decltype(&free)> real(realpath(folder.c_str(), nullptr), &free);
+    if (!real)
+        return false;
+    try {
+        Form2->dir1->SetDirectory(real.get());
+    } catch (const EInOutError&) {
+        return false;
+    }
+    return true;
+}
+
+std::string RefusalText(const std::vector<std::string>& paths, const std::vector<Verdict>& verdicts)
+{
+    std::string text = "Не добавлены в список:";
+    size_t refused = 0;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (verdicts[i] == Verdict::Added)
+            continue;
+        if (++refused <= kListedRefusals)
+            text += "\n" + paths[i] + " — " + Reason(verdicts[i]);
+    }
+    if (refused > kListedRefusals)
+        text += "\n… и ещё " + std::to_string(refused - kListedRefusals);
+    return text;
+}
+
+}  // namespace
+
+void AddFilesFromOutside(const std::vector<std::string>& paths)
+{
+    // Folders are looked up before the picker moves: a relative name means the
+    // folder it named when it was given.
+    std::vector<Verdict> verdicts(paths.size(), Verdict::Added);
+    std::vector<std::optional<FolderId>> folders(paths.size());
+    FolderIds ids;
+    std::optional<size_t> first;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        struct stat st;
+        if (stat(paths[i].c_str(), &st) != 0) {
+            verdicts[i] = Verdict::Missing;
+        } else if (!S_ISREG(st.st_mode)) {
+            verdicts[i] = Verdict::NotAFile;
+        } else {
+            folders[i] = ids.Of(paths[i]);
+            if (!first)
+                first = i;
+        }
+    }
+
+    std::optional<FolderId> unopened;
+    if (first && Form1->List1->Count() == 0 && !MovePickerTo(FolderOf(paths[*first])))
+        unopened = folders[*first];
+    // The picker's folder is the current directory, which the rename run
+    // resolves the entries against.
+    const std::optional<FolderId> picker = IdOf(".");
+
+    std::vector<std::string> names;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (verdicts[i] != Verdict::Added)
+            continue;
+        if (folders[i] && folders[i] == picker)
+            names.push_back(NamePart(paths[i]));
+        else
+            verdicts[i] = folders[i] && folders[i] == unopened ? Verdict::FolderNotOpened : Verdict::OtherFolder;
+    }
+    const bool allAdded = names.size() == paths.size();
+    Form1->List1->AddItems(std::move(names));
+
+    if (!allAdded)
+        Application->MessageBox(RefusalText(paths, verdicts), Application->Title(), MB_OK);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Files handed to the program from outside: named on its command line, or
+// dropped onto the job list from a file manager.
+//
+// A job-list entry is a bare name that the rename run resolves against the
+// picker's folder, so only files of that one folder may become entries:
+//  1. while the job list is empty, the picker first moves to the folder of the
+//     first name that is an existing regular file; otherwise it stays where it is;
+//  2. the regular files of the picker's folder join the job list in the order
+//     given, taking their sorted places when "Сортировать" is ticked, as files
+//     added from the picker do (a name already listed is added again);
+//  3. the rest are refused: names that don't exist, what is not a regular file
+//     (a folder, a device, a pipe), and files of any other folder;
+//  4. one box lists the refused names, each with the reason.
+#include <string>
+#include <vector>
+
+// Paths are the exact bytes given, absolute or relative to the current directory.
+void AddFilesFromOutside(const std::vector<std::string>& paths);

@@ -1,0 +1,408 @@
+// Files handed to the program from outside: named on its command line, or
+// dragged from a file manager onto the job list or the picker.
+#include "support/fixture.h"
+#include "support/files.h"
+#include "support/unprivileged.h"
+
+#include "Unit2/Unit2.h"
+#include "platform/uri_list.h"
+#include "ren/command_line.h"
+#include "ren/ren.h"
+#include "ren/rename_run.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Names = std::vector<std::string>;
+
+class OpenFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { fixture.reset(); }
+
+    void readingTheCommandLine_data();
+    void readingTheCommandLine();
+    void filesOnTheCommandLine_data();
+    void filesOnTheCommandLine();
+    void aListThatIsNotEmptyKeepsThePickersFolder();
+    void aFolderThatCannotBeListed();
+    void uriLists_data();
+    void uriLists();
+    void dropOntoTheJobList_data();
+    void dropOntoTheJobList();
+    void folderDroppedOntoThePicker_data();
+    void folderDroppedOntoThePicker();
+    void dropDuringARunIsRefused();
+    void dropOfTenThousandFiles();
+
+private:
+    std::string Path(const std::string& relative) const { return fixture->DirBytes() + "/" + relative; }
+    std::string Refusals(const QByteArrayList& lines) const;
+    std::unique_ptr<Fixture> fixture;
+};
+
+namespace {
+
+const std::string kNotUtf8 = "\xff\xfe" "01.jpg";
+
+Names ToNames(const QByteArrayList& list)
+{
+    Names names;
+    for (const QByteArray& item : list)
+        names.emplace_back(item.constData(), size_t(item.size()));
+    return names;
+}
+
+std::string CurrentDirectory()
+{
+    char buffer[4096];
+    return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+// Runs the program's own command-line step; the files join once the loop turns.
+void StartWith(const Names& arguments)
+{
+    std::vector<std::string> storage = {"moraven"};
+    storage.insert(storage.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& s : storage)
+        argv.push_back(s.data());
+    QCOMPARE(TakeCommandLine(int(argv.size()), argv.data()), -1);
+    QCoreApplication::processEvents();
+}
+
+QByteArray FileUri(const std::string& path)
+{
+    return "file://" + QByteArray(path.data(), qsizetype(path.size())).toPercentEncoding("/");
+}
+
+struct DropResult {
+    bool enterAccepted;
+    bool dropAccepted;
+    Qt::DropAction action;
+};
+
+// What the window system does for a drag that ends over the widget.
+DropResult Drop(QWidget* target, const QByteArray& uriList, Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction)
+{
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uriList);
+    const QPointF at = target->rect().center();
+    // Shift held: the file manager proposes a move.
+    QDragEnterEvent enter(at.toPoint(), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    enter.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(target, &drop);
+    return {enter.isAccepted(), drop.isAccepted(), drop.dropAction()};
+}
+
+}  // namespace
+
+// frames/  a.jpg b.jpg c.jpg <not UTF-8>01.jpg pipe sub/
+// other/   x.jpg
+void OpenFilesTest::init()
+{
+    fixture = std::make_unique<Fixture>(Fixture::Drives::System, [](Fixture& f) {
+        const std::string dir = f.DirBytes();
+        QCOMPARE(mkdir((dir + "/frames").c_str(), 0755), 0);
+        QCOMPARE(mkdir((dir + "/frames/sub").c_str(), 0755), 0);
+        QCOMPARE(mkdir((dir + "/other").c_str(), 0755), 0);
+        QCOMPARE(mkfifo((dir + "/frames/pipe").c_str(), 0644), 0);
+        for (const std::string name : {"frames/a.jpg", "frames/b.jpg", "frames/c.jpg", "other/x.jpg"})
+            WriteFile(dir + "/" + name, name);
+        WriteFile(dir + "/frames/" + kNotUtf8, "not UTF-8");
+    });
+}
+
+std::string OpenFilesTest::Refusals(const QByteArrayList& lines) const
+{
+    if (lines.isEmpty())
+        return {};
+    std::string text = "Не добавлены в список:";
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> parts = line.split('|');
+        text += "\n" + Path(parts[0].toStdString()) + " — " + parts[1].toStdString();
+    }
+    return text;
+}
+
+void OpenFilesTest::readingTheCommandLine_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<bool>("version");
+    QTest::addColumn<QByteArray>("unknown");
+    QTest::addColumn<QByteArrayList>("files");
+
+    QTest::newRow("files in order") << QByteArrayList{"b.jpg", "/x/a.jpg", "-"} << false << false << QByteArray()
+                                    << QByteArrayList{"b.jpg", "/x/a.jpg", "-"};
+    QTest::newRow("--help among files") << QByteArrayList{"a.jpg", "--help"} << true << false << QByteArray()
+                                        << QByteArrayList{"a.jpg"};
+    QTest::newRow("-h") << QByteArrayList{"-h"} << true << false << QByteArray() << QByteArrayList{};
+    QTest::newRow("--version") << QByteArrayList{"--version"} << false << true << QByteArray() << QByteArrayList{};
+    QTest::newRow("first unknown option") << QByteArrayList{"-x", "a.jpg", "--frames"} << false << false
+                                          << QByteArray("-x") << QByteArrayList{"a.jpg"};
+    QTest::newRow("-- ends the options") << QByteArrayList{"--", "--help", "-x", "--"} << false << false
+                                         << QByteArray() << QByteArrayList{"--help", "-x", "--"};
+    QTest::newRow("bytes kept") << QByteArrayList{QByteArray::fromStdString(kNotUtf8)} << false << false
+                                << QByteArray() << QByteArrayList{QByteArray::fromStdString(kNotUtf8)};
+}
+
+void OpenFilesTest::readingTheCommandLine()
+{
+    QFETCH(QByteArrayList, arguments);
+    const CommandLine line = ReadCommandLine(ToNames(arguments));
+    QTEST(line.help, "help");
+    QTEST(line.version, "version");
+    QTEST(QByteArray::fromStdString(line.unknownOption), "unknown");
+    QFETCH(QByteArrayList, files);
+    QCOMPARE(line.files, ToNames(files));
+}
+
+void OpenFilesTest::filesOnTheCommandLine_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");  // relative to the current directory
+    QTest::addColumn<bool>("sorted");
+    QTest::addColumn<QByteArrayList>("entries");
+    QTest::addColumn<QByteArray>("pickerFolder");
+    QTest::addColumn<QByteArrayList>("refused");  // name|reason
+
+    const QByteArray notUtf8 = QByteArray::fromStdString(kNotUtf8);
+    QTest::newRow("one folder, in the order given")
+        << QByteArrayList{"frames/b.jpg", "frames/c.jpg", "frames/a.jpg"} << false
+        << QByteArrayList{"b.jpg", "c.jpg", "a.jpg"} << QByteArray("frames") << QByteArrayList{};
+    QTest::newRow("sorted places when sorting")
+        << QByteArrayList{"frames/b.jpg", "frames/c.jpg", "frames/a.jpg"} << true
+        << QByteArrayList{"a.jpg", "b.jpg", "c.jpg"} << QByteArray("frames") << QByteArrayList{};
+    QTest::newRow("a name given twice is listed twice")
+        << QByteArrayList{"frames/a.jpg", "frames/a.jpg"} << false << QByteArrayList{"a.jpg", "a.jpg"}
+        << QByteArray("frames") << QByteArrayList{};
+    QTest::newRow("one folder written three ways")
+        << QByteArrayList{"frames/a.jpg", "frames/../frames/b.jpg", "frames/./c.jpg"} << false
+        << QByteArrayList{"a.jpg", "b.jpg", "c.jpg"} << QByteArray("frames") << QByteArrayList{};
+    QTest::newRow("several folders: the first file's folder")
+        << QByteArrayList{"frames/b.jpg", "other/x.jpg", "frames/a.jpg"} << false
+        << QByteArrayList{"b.jpg", "a.jpg"} << QByteArray("frames")
+        << QByteArrayList{"other/x.jpg|в другой папке"};
+    QTest::newRow("missing first: the first existing file's folder")
+        << QByteArrayList{"frames/gone.jpg", "other/x.jpg", "frames/a.jpg"} << false << QByteArrayList{"x.jpg"}
+        << QByteArray("other")
+        << QByteArrayList{"frames/gone.jpg|нет такого файла", "frames/a.jpg|в другой папке"};
+    QTest::newRow("folders and pipes are not files")
+        << QByteArrayList{"frames/sub", "frames/pipe", "frames/a.jpg", "frames/a.jpg/"} << false
+        << QByteArrayList{"a.jpg"} << QByteArray("frames")
+        << QByteArrayList{"frames/sub|не обычный файл", "frames/pipe|не обычный файл",
+                          "frames/a.jpg/|нет такого файла"};
+    QTest::newRow("a name that is not UTF-8, as its bytes")
+        << QByteArrayList{"frames/" + notUtf8, "frames/a.jpg"} << false << QByteArrayList{notUtf8, "a.jpg"}
+        << QByteArray("frames") << QByteArrayList{};
+    QTest::newRow("nothing to add: the picker stays")
+        << QByteArrayList{"frames/gone.jpg", "frames/sub"} << false << QByteArrayList{} << QByteArray()
+        << QByteArrayList{"frames/gone.jpg|нет такого файла", "frames/sub|не обычный файл"};
+}
+
+void OpenFilesTest::filesOnTheCommandLine()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(bool, sorted);
+    QFETCH(QByteArrayList, entries);
+    QFETCH(QByteArray, pickerFolder);
+    QFETCH(QByteArrayList, refused);
+
+    Form1->c5->SetChecked(sorted);
+    StartWith(ToNames(arguments));
+
+    QCOMPARE(Form1->List1->Items(), ToNames(entries));
+    const std::string folder = pickerFolder.isEmpty() ? fixture->DirBytes() : Path(pickerFolder.toStdString());
+    QCOMPARE(Form2->dir1->Directory(), folder);
+    QCOMPARE(Form2->File1->Directory(), folder);
+    QCOMPARE(CurrentDirectory(), folder);
+    // Each entry names the file it was given for, as the rename run resolves it.
+    for (const std::string& entry : Form1->List1->Items())
+        QCOMPARE(ReadFile(entry), entry == kNotUtf8 ? std::string("not UTF-8") : pickerFolder.toStdString() + "/" + entry);
+
+    const std::string box = Refusals(refused);
+    QCOMPARE(fixture->boxes.size(), box.empty() ? size_t(0) : size_t(1));
+    if (!box.empty()) {
+        QCOMPARE(fixture->boxes[0].text, box);
+        QCOMPARE(fixture->boxes[0].caption, std::string("Moraven"));
+    }
+}
+
+void OpenFilesTest::aListThatIsNotEmptyKeepsThePickersFolder()
+{
+    // Moving the picker would make the entries already listed name other files.
+    Form2->dir1->SetDirectory(Path("other"));
+    Form1->List1->Add("x.jpg");
+    StartWith({Path("frames/a.jpg"), Path("other/x.jpg")});
+    QCOMPARE(Form1->List1->Items(), (Names{"x.jpg", "x.jpg"}));
+    QCOMPARE(Form2->dir1->Directory(), Path("other"));
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(fixture->boxes[0].text, Refusals({"frames/a.jpg|в другой папке"}));
+}
+
+void OpenFilesTest::aFolderThatCannotBeListed()
+{
+    // Its files can be looked at but the folder can't be read, so the picker
+    // can't show it: an ordinary user's refusal, which root would not meet.
+    QCOMPARE(mkdir(Path("locked").c_str(), 0755), 0);
+    WriteFile(Path("locked/f.jpg"), "f");
+    QCOMPARE(chmod(Path("locked").c_str(), 0311), 0);
+    QCOMPARE(chmod(fixture->DirBytes().c_str(), 0755), 0);
+    const std::string expected = Refusals({"locked/f.jpg|папка не открывается", "frames/a.jpg|в другой папке"});
+    const int failed = RunUnprivileged([&] {
+        StartWith({Path("locked/f.jpg"), Path("frames/a.jpg")});
+        if (Form1->List1->Count() != 0)
+            return 1;
+        if (CurrentDirectory() != fixture->DirBytes() || Form2->dir1->Directory() != fixture->DirBytes())
+            return 2;
+        if (fixture->boxes.size() != 1 || fixture->boxes[0].text != expected)
+            return 3;
+        return 0;
+    });
+    chmod(Path("locked").c_str(), 0755);
+    QCOMPARE(failed, 0);
+}
+
+void OpenFilesTest::uriLists_data()
+{
+    QTest::addColumn<QByteArray>("uriList");
+    QTest::addColumn<QByteArrayList>("paths");
+
+    QTest::newRow("CRLF lines, a comment, percent-encoded bytes")
+        << QByteArray("# from a file manager\r\nfile:///f/a%20b.jpg\r\nfile:///f/%FF%FE01.jpg\r\n")
+        << QByteArrayList{"/f/a b.jpg", "/f/\xff\xfe" "01.jpg"};
+    QTest::newRow("this host, any case of scheme and host")
+        << QByteArray("file://localhost/f/a.jpg\nFILE://LocalHost/f/b.jpg\nfile:/f/c.jpg")
+        << QByteArrayList{"/f/a.jpg", "/f/b.jpg", "/f/c.jpg"};
+    QTest::newRow("other hosts and schemes are skipped")
+        << QByteArray("file://elsewhere.example/f/a.jpg\nhttp://example.com/b.jpg\nsmb://nas/f/c.jpg\nfile:relative.jpg\nfile:///f/d.jpg")
+        << QByteArrayList{"/f/d.jpg"};
+    QTest::newRow("query and fragment are not the name; encoded they are")
+        << QByteArray("file:///f/a.jpg?x=1\nfile:///f/b.jpg#top\nfile:///f/c%23%3F.jpg")
+        << QByteArrayList{"/f/a.jpg", "/f/b.jpg", "/f/c#?.jpg"};
+}
+
+void OpenFilesTest::uriLists()
+{
+    QFETCH(QByteArray, uriList);
+    QFETCH(QByteArrayList, paths);
+    QCOMPARE(LocalPathsOfUriList(uriList), ToNames(paths));
+}
+
+void OpenFilesTest::dropOntoTheJobList_data()
+{
+    QTest::addColumn<QByteArrayList>("dropped");  // relative to the test's folder
+    QTest::addColumn<QByteArrayList>("entries");
+    QTest::addColumn<QByteArray>("pickerFolder");
+    QTest::addColumn<QByteArrayList>("refused");
+
+    const QByteArray notUtf8 = QByteArray::fromStdString(kNotUtf8);
+    QTest::newRow("one folder") << QByteArrayList{"frames/c.jpg", "frames/a.jpg", "frames/" + notUtf8}
+                                << QByteArrayList{"c.jpg", "a.jpg", notUtf8} << QByteArray("frames")
+                                << QByteArrayList{};
+    QTest::newRow("several folders, a missing one and a folder")
+        << QByteArrayList{"other/x.jpg", "frames/a.jpg", "frames/gone.jpg", "frames/sub"} << QByteArrayList{"x.jpg"}
+        << QByteArray("other")
+        << QByteArrayList{"frames/a.jpg|в другой папке", "frames/gone.jpg|нет такого файла",
+                          "frames/sub|не обычный файл"};
+}
+
+void OpenFilesTest::dropOntoTheJobList()
+{
+    QFETCH(QByteArrayList, dropped);
+    QFETCH(QByteArrayList, entries);
+    QFETCH(QByteArray, pickerFolder);
+    QFETCH(QByteArrayList, refused);
+
+    QByteArray uriList;
+    for (const QByteArray& name : dropped)
+        uriList += FileUri(Path(name.toStdString())) + "\r\n";
+    const DropResult result = Drop(Form1->List1, uriList);
+    QVERIFY(result.enterAccepted);
+    QVERIFY(result.dropAccepted);
+    // A move would let the file manager delete what it dragged.
+    QCOMPARE(result.action, Qt::CopyAction);
+
+    QCOMPARE(Form1->List1->Items(), ToNames(entries));
+    QCOMPARE(CurrentDirectory(), Path(pickerFolder.toStdString()));
+    QCOMPARE(fixture->boxes.size(), refused.isEmpty() ? size_t(0) : size_t(1));
+    if (!refused.isEmpty())
+        QCOMPARE(fixture->boxes[0].text, Refusals(refused));
+    for (const QByteArray& name : dropped)
+        QVERIFY2(access(Path(name.toStdString()).c_str(), F_OK) == 0 || name.contains("gone"), name.constData());
+}
+
+void OpenFilesTest::folderDroppedOntoThePicker_data()
+{
+    QTest::addColumn<QByteArrayList>("dropped");
+    QTest::addColumn<QByteArray>("pickerFolder");
+
+    QTest::newRow("a folder opens") << QByteArrayList{"frames"} << QByteArray("frames");
+    QTest::newRow("the first folder among files") << QByteArrayList{"frames/a.jpg", "other", "frames"}
+                                                  << QByteArray("other");
+    QTest::newRow("files alone leave it") << QByteArrayList{"frames/a.jpg"} << QByteArray();
+}
+
+void OpenFilesTest::folderDroppedOntoThePicker()
+{
+    QFETCH(QByteArrayList, dropped);
+    QFETCH(QByteArray, pickerFolder);
+
+    QByteArray uriList;
+    for (const QByteArray& name : dropped)
+        uriList += FileUri(Path(name.toStdString())) + "\n";
+    const DropResult result = Drop(Form2, uriList, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+    QVERIFY(result.dropAccepted);
+    QCOMPARE(result.action, Qt::CopyAction);
+    const std::string folder = pickerFolder.isEmpty() ? fixture->DirBytes() : Path(pickerFolder.toStdString());
+    QCOMPARE(Form2->dir1->Directory(), folder);
+    QCOMPARE(Form2->File1->Directory(), folder);
+    QCOMPARE(CurrentDirectory(), folder);
+    QCOMPARE(Form1->List1->Count(), 0);
+    QVERIFY(fixture->boxes.empty());
+}
+
+void OpenFilesTest::dropDuringARunIsRefused()
+{
+    const QByteArray uriList = FileUri(Path("frames/a.jpg")) + "\n" + FileUri(Path("frames")) + "\n";
+    LockInputs();
+    for (QWidget* target : {static_cast<QWidget*>(Form1->List1), static_cast<QWidget*>(Form2)}) {
+        const DropResult result = Drop(target, uriList);
+        QVERIFY(!result.enterAccepted);
+        QVERIFY(!result.dropAccepted);
+    }
+    QCOMPARE(Form1->List1->Count(), 0);
+    QCOMPARE(CurrentDirectory(), fixture->DirBytes());
+    UnlockInputs();
+    // Once the run is over the same drop is taken.
+    QVERIFY(Drop(Form1->List1, uriList).dropAccepted);
+    QCOMPARE(Form1->List1->Items(), Names{"a.jpg"});
+}
+
+void OpenFilesTest::dropOfTenThousandFiles()
+{
+    QCOMPARE(mkdir(Path("many").c_str(), 0755), 0);
+    Names expected;
+    QByteArray uriList;
+    for (int i = 9999; i >= 0; --i) {
+        const std::string name = "frame" + std::to_string(i) + ".png";
+        WriteFile(Path("many/" + name), "");
+        expected.push_back(name);
+        uriList += FileUri(Path("many/" + name)) + "\r\n";
+    }
+    QVERIFY(Drop(Form1->List1, uriList).dropAccepted);
+    QCOMPARE(Form1->List1->Items(), expected);
+    QCOMPARE(CurrentDirectory(), Path("many"));
+    QVERIFY(fixture->boxes.empty());
+}
+
+QTEST_MAIN(OpenFilesTest)
+#include "tst_open_files.moc"

@@ -1,0 +1,300 @@
+// Files handed to the real program from outside, driven as a desktop does:
+// named on its command line, and dragged from another program's window onto
+// its job list through the window system. What reached the job list is read
+// back the way a user would: "Переименовать" numbers exactly those files.
+#include "support/files.h"
+#include "support/real_window.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <sys/stat.h>
+
+class RealOpenFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void answersInATerminal_data();
+    void answersInATerminal();
+    void startsWithFilesFromTheCommandLine();
+    void takesFilesDroppedOntoTheJobList();
+    void opensAFolderDroppedOntoThePicker();
+};
+
+namespace {
+
+constexpr int kPatience = 60000;
+const QPoint kRename(176 + 48, 120 + 12);  // "Переименовать"
+const QPoint kExit(368 + 24, 144 + 20);    // "Выход"
+const QPoint kChooseFiles(176 + 48, 88 + 12);  // "Выбрать файло"
+const QRect kFileList(8, 8, 225, 137);          // on the picker
+const QRect kJobList(8, 32, 169, 134);
+const std::string kNotUtf8 = "\xff\xfe" "01.png";
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(kPatience);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QTest::qWait(100);
+    }
+    return condition();
+}
+
+void Click(const QPoint& at)
+{
+    Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    Xdotool({"click", "1"});
+}
+
+QStringList VisibleWindows(const QString& title)
+{
+    return Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}).split('\n', Qt::SkipEmptyParts);
+}
+
+QString CurrentDirectory(const QProcess& program)
+{
+    return QFileInfo(QString("/proc/%1/cwd").arg(program.processId())).symLinkTarget();
+}
+
+// A folder of frames and settings that number them shot1, shot2, … keeping
+// their extensions, with the picker saved in a folder of its own.
+struct Frames {
+    QTemporaryDir dir;
+    std::string root = dir.path().toStdString();
+
+    Frames()
+    {
+        for (const char* folder : {"frames", "other", "saved", "config", "config/moraven"})
+            mkdir((root + "/" + folder).c_str(), 0755);
+        WriteFile(root + "/frames/a.png", "a");
+        WriteFile(root + "/frames/b.png", "b");
+        WriteFile(root + "/frames/" + kNotUtf8, "not UTF-8");
+        WriteFile(root + "/other/x.png", "x");
+        WriteFile(root + "/config/moraven/renamer.ini",
+                  "[Main]\nCurDir=" + root + "/saved\nMask=shot#\nFirNum=1\nExt=1\n");
+    }
+
+    void Start(QProcess& program, const QString& shellCommand)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("MORAVEN_EXE", qEnvironmentVariable("MORAVEN_EXE"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(dir.path());
+        // Through the shell, which hands a name that is not UTF-8 on as its bytes.
+        program.start("/bin/sh", {"-c", shellCommand});
+        QVERIFY(program.waitForStarted());
+    }
+
+    std::string In(const std::string& name) const { return ReadFile(root + "/" + name); }
+};
+
+QPoint MainWindow()
+{
+    const QString id = WaitForWindow("Moraven", kPatience);
+    return id.isEmpty() ? QPoint(-1, -1) : WindowGeometry(id).topLeft();
+}
+
+void RenameAndLeave(QProcess& program, const QPoint& window, const Frames& frames, const std::string& last)
+{
+    Click(window + kRename);
+    QVERIFY2(WaitFor([&] { return frames.In("frames/" + last) != "<missing>"; }), "the run never reached the last entry");
+    Click(window + kExit);
+    QVERIFY(program.waitForFinished(kPatience));
+    QCOMPARE(program.exitCode(), 0);
+}
+
+// Another program's window that starts a drag of the URI list when pressed,
+// as a file manager does.
+class DragSource : public QWidget {
+public:
+    QByteArray uriList;
+    std::function<void()> whileDragging;
+    Qt::DropAction result = Qt::IgnoreAction;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setData("text/uri-list", uriList);
+        drag->setMimeData(data);
+        QTimer::singleShot(200, this, whileDragging);
+        result = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    }
+};
+
+QByteArray FileUri(const std::string& path)
+{
+    return "file://" + QByteArray::fromStdString(path).toPercentEncoding("/");
+}
+
+// Drags the URI list from another window to the point, as a user does with a
+// file manager's selection; returns what the drop was taken as. The dropped
+// data is fetched from the source after the drop, so the source stays until
+// `landed` holds.
+Qt::DropAction DragOnto(const QPoint& target, const QByteArray& uriList, const std::function<bool()>& landed)
+{
+    DragSource source;
+    source.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    source.setGeometry(900, 700, 120, 120);
+    source.uriList = uriList;
+    const QPoint start(960, 760);
+    source.whileDragging = [&] {
+        for (int step = 1; step <= 5; ++step) {
+            const QPoint at = start + (target - start) * step / 5;
+            Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+            QTest::qWait(100);
+        }
+        QTest::qWait(300);
+        Xdotool({"mouseup", "1"});
+    };
+    source.show();
+    if (!QTest::qWaitForWindowExposed(&source))
+        return Qt::IgnoreAction;
+    Xdotool({"mousemove", QString::number(start.x()), QString::number(start.y())});
+    Xdotool({"mousedown", "1"});
+    WaitFor([&] { return source.result != Qt::IgnoreAction; });
+    WaitFor(landed);
+    return source.result;
+}
+
+}  // namespace
+
+void RealOpenFilesTest::answersInATerminal_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("display");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");  // patterns
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("--help without a display") << QStringList{"--help"} << false << 0
+                                              << "^Использование: moraven .*--version" << "^$";
+    QTest::newRow("--version without a display") << QStringList{"a.png", "--version"} << false << 0
+                                                 << "^moraven \\d+\\.\\d+\\.\\d+\\n$" << "^$";
+    QTest::newRow("an unknown option") << QStringList{"--frames", "a.png"} << true << 2 << "^$"
+                                       << "неизвестный параметр «--frames».*moraven --help";
+}
+
+void RealOpenFilesTest::answersInATerminal()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, display);
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    if (!display)
+        env.remove("DISPLAY");
+    program.setProcessEnvironment(env);
+    program.start(qEnvironmentVariable("MORAVEN_EXE"), arguments);
+    QVERIFY(program.waitForFinished(kPatience));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QTEST(program.exitCode(), "status");
+    const QRegularExpression::PatternOption dotAll = QRegularExpression::DotMatchesEverythingOption;
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
+    const QString stdErr = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(QRegularExpression(out, dotAll).match(stdOut).hasMatch(), qPrintable(stdOut));
+    // Qt may say something of its own on standard error; the program's own line must be there.
+    if (err == "^$")
+        QVERIFY2(!stdErr.contains("moraven"), qPrintable(stdErr));
+    else
+        QVERIFY2(QRegularExpression(err, dotAll).match(stdErr).hasMatch(), qPrintable(stdErr));
+}
+
+void RealOpenFilesTest::startsWithFilesFromTheCommandLine()
+{
+    WhiteBackdrop backdrop;
+    Frames frames;
+    QProcess program;
+    // Relative to where it was started, although the settings put the picker
+    // elsewhere; one name is not UTF-8, one is in another folder, one is gone.
+    frames.Start(program, "exec \"$MORAVEN_EXE\" frames/b.png \"$(printf 'frames/\\377\\376'01.png)\" "
+                          "other/x.png frames/gone.png frames/a.png");
+    const QPoint window = MainWindow();
+    QVERIFY(window.x() >= 0);
+
+    // One box names the two refused files; Enter over it closes it.
+    QVERIFY2(WaitFor([] { return VisibleWindows("Moraven").size() == 2; }), "no box for the refused files");
+    QString box;
+    for (const QString& id : VisibleWindows("Moraven"))
+        if (WindowGeometry(id).topLeft() != window)
+            box = id;
+    QVERIFY(!box.isEmpty());
+    const QRect boxPlace = WindowGeometry(box);
+    Xdotool({"mousemove", QString::number(boxPlace.center().x()), QString::number(boxPlace.center().y())});
+    Xdotool({"key", "Return"});
+    QVERIFY(WaitFor([] { return VisibleWindows("Moraven").size() == 1; }));
+
+    QCOMPARE(CurrentDirectory(program), QString::fromStdString(frames.root + "/frames"));
+    RenameAndLeave(program, window, frames, "shot3.png");
+    QCOMPARE(frames.In("frames/shot1.png"), std::string("b"));
+    QCOMPARE(frames.In("frames/shot2.png"), std::string("not UTF-8"));
+    QCOMPARE(frames.In("frames/shot3.png"), std::string("a"));
+    QCOMPARE(frames.In("other/x.png"), std::string("x"));
+    QCOMPARE(FolderNames(frames.root + "/frames"), (std::vector<std::string>{"shot1.png", "shot2.png", "shot3.png"}));
+}
+
+void RealOpenFilesTest::takesFilesDroppedOntoTheJobList()
+{
+    WhiteBackdrop backdrop;
+    Frames frames;
+    QProcess program;
+    frames.Start(program, "exec \"$MORAVEN_EXE\"");
+    const QPoint window = MainWindow();
+    QVERIFY(window.x() >= 0);
+    QTest::qWait(500);
+
+    QByteArray uriList;
+    for (const std::string& name : {std::string("a.png"), kNotUtf8, std::string("b.png")})
+        uriList += FileUri(frames.root + "/frames/" + name) + "\r\n";
+    const QString folder = QString::fromStdString(frames.root + "/frames");
+    auto moved = [&] { return CurrentDirectory(program) == folder; };
+    // Taken as a copy, although the source proposed a move: nothing may delete the frames.
+    QCOMPARE(DragOnto(window + kJobList.center(), uriList, moved), Qt::CopyAction);
+    QVERIFY(moved());
+    RenameAndLeave(program, window, frames, "shot3.png");
+    QCOMPARE(frames.In("frames/shot1.png"), std::string("a"));
+    QCOMPARE(frames.In("frames/shot2.png"), std::string("not UTF-8"));
+    QCOMPARE(frames.In("frames/shot3.png"), std::string("b"));
+}
+
+void RealOpenFilesTest::opensAFolderDroppedOntoThePicker()
+{
+    WhiteBackdrop backdrop;
+    Frames frames;
+    QProcess program;
+    frames.Start(program, "exec \"$MORAVEN_EXE\"");
+    const QPoint window = MainWindow();
+    QVERIFY(window.x() >= 0);
+    QTest::qWait(500);
+    Click(window + kChooseFiles);
+    const QString pickerId = WaitForWindow("Form2", kPatience);
+    QVERIFY(!pickerId.isEmpty());
+    const QPoint picker = window + QPoint(0, 226);
+    QVERIFY(WaitFor([&] { return WindowGeometry(pickerId) == QRect(picker, QSize(418, 213)); }));
+    QTest::qWait(300);
+
+    // Onto the file list, which hands the drop to its window.
+    const QString folder = QString::fromStdString(frames.root + "/other");
+    auto moved = [&] { return CurrentDirectory(program) == folder; };
+    QCOMPARE(DragOnto(picker + kFileList.center(), FileUri(frames.root + "/other") + "\r\n", moved), Qt::CopyAction);
+    QVERIFY(moved());
+    QCOMPARE(frames.In("other/x.png"), std::string("x"));
+}
+
+QTEST_MAIN(RealOpenFilesTest)
+#include "x11_open_files.moc"
