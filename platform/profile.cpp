@@ -1,11 +1,11 @@
 #include "platform/profile.h"
 
+#include "platform/posix_util.h"
 #include "platform/profile_text.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <csignal>
 #include <ctime>
 #include <cstdlib>
 #include <dirent.h>
@@ -19,7 +19,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -32,40 +31,6 @@ constexpr int kMaxLinks = 8;
 constexpr std::string_view kTemporaryLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kTemporarySuffix = 6;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept
-    {
-        if (this != &other) {
-            Close();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~Descriptor() { Close(); }
-    int Get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    // False when closing reports a failure of the data written.
-    bool Close()
-    {
-        const int fd = std::exchange(fd_, -1);
-        return fd < 0 || close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
-std::string ParentOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -77,7 +42,7 @@ bool MakeFolders(const std::string& path)
     struct stat st;
     if (stat(path.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
-    const std::string parent = ParentOf(path);
+    const std::string parent = FolderOf(path);
     if (parent != path && !MakeFolders(parent))
         return false;
     return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
@@ -127,7 +92,7 @@ bool IsOwn(const struct stat& st)
 
 // A profile file's folder, open, and the file's name in it.
 struct Location {
-    Descriptor folder;
+    UniqueFd folder;
     std::string name;
 };
 
@@ -135,28 +100,27 @@ struct Location {
 // root's: another user's link could send the settings wherever that user
 // likes. Nothing when a link may not be followed or the folder is missing or
 // not the user's own.
-std::optional<Location> Locate(std::string path)
+bool Locate(std::string path, Location& at)
 {
     for (int links = 0; links <= kMaxLinks; ++links) {
-        Location at;
-        const std::string folder = ParentOf(path);
+        const std::string folder = FolderOf(path);
         at.name = NameOf(path);
-        at.folder = Descriptor(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        at.folder.reset(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         struct stat st;
-        if (!at.folder || fstat(at.folder.Get(), &st) != 0 || !IsOwn(st))
-            return std::nullopt;
-        if (fstatat(at.folder.Get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
-            return at;
+        if (at.folder.get() < 0 || fstat(at.folder.get(), &st) != 0 || !IsOwn(st))
+            return false;
+        if (fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+            return true;
         if (st.st_uid != geteuid() && st.st_uid != 0)
-            return std::nullopt;
+            return false;
         std::string target(PATH_MAX, '\0');
-        const ssize_t n = readlinkat(at.folder.Get(), at.name.c_str(), target.data(), target.size());
+        const ssize_t n = readlinkat(at.folder.get(), at.name.c_str(), target.data(), target.size());
         if (n <= 0 || size_t(n) >= target.size())
-            return std::nullopt;
+            return false;
         target.resize(size_t(n));
         path = target.front() == '/' ? target : folder + "/" + target;
     }
-    return std::nullopt;
+    return false;
 }
 
 enum class ReadResult { Ok, Missing, Failed };
@@ -164,18 +128,18 @@ enum class ReadResult { Ok, Missing, Failed };
 // Opens the file itself (never a link planted since it was located) and reads
 // it whole. Non-blocking, so that a pipe under the file's name is refused
 // rather than waited on; a regular file reads the same either way.
-ReadResult ReadProfile(const Location& at, int access, Descriptor& fd, struct stat& st, std::string& text)
+ReadResult ReadProfile(const Location& at, int access, UniqueFd& fd, struct stat& st, std::string& text)
 {
     text.clear();
-    fd = Descriptor(openat(at.folder.Get(), at.name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd)
+    fd.reset(openat(at.folder.get(), at.name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize || !IsOwn(st))
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize || !IsOwn(st))
         return ReadResult::Failed;
     text.reserve(size_t(st.st_size));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = read(fd.Get(), buffer, sizeof buffer);
+        const ssize_t n = read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -186,20 +150,6 @@ ReadResult ReadProfile(const Location& at, int access, Descriptor& fd, struct st
         if (text.size() > size_t(kMaxFileSize))  // grew while being read
             return ReadResult::Failed;
     }
-}
-
-bool WriteAll(int fd, const std::string& data, off_t offset)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = pwrite(fd, data.data() + done, data.size() - done, offset + off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 std::string TemporaryName(const std::string& name)
@@ -232,35 +182,37 @@ bool IsTemporaryName(std::string_view candidate, std::string_view name)
 // A new file in the folder under no name at all, so that nothing is left if
 // the program dies while writing it. Locked while the write runs: the lock
 // tells a start-up clean that its temporary name, once it has one, is live.
-Descriptor UnnamedTemporary(const Location& at, int& error)
+bool UnnamedTemporary(const Location& at, UniqueFd& fd, int& error)
 {
-    Descriptor fd(openat(at.folder.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    fd.reset(openat(at.folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     error = errno;
-    if (fd)
-        flock(fd.Get(), LOCK_EX);
-    return fd;
+    if (fd.get() < 0)
+        return false;
+    flock(fd.get(), LOCK_EX);
+    return true;
 }
 
 // Where the file system has no unnamed files: a new name, locked as above. A
 // start-up clean may have taken the name between its creation and the lock;
 // then another is made.
-Descriptor NamedTemporary(const Location& at, std::string& name, int& error)
+bool NamedTemporary(const Location& at, UniqueFd& fd, std::string& name, int& error)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = TemporaryName(at.name);
-        Descriptor fd(openat(at.folder.Get(), name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
+        fd.reset(openat(at.folder.get(), name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
         error = errno;
-        if (!fd) {
+        if (fd.get() < 0) {
             if (error == EEXIST)
                 continue;
-            return fd;
+            return false;
         }
         struct stat st;
-        if (flock(fd.Get(), LOCK_EX) == 0 && fstat(fd.Get(), &st) == 0 && st.st_nlink > 0)
-            return fd;
+        if (flock(fd.get(), LOCK_EX) == 0 && fstat(fd.get(), &st) == 0 && st.st_nlink > 0)
+            return true;
     }
+    fd.reset();
     error = EEXIST;
-    return Descriptor();
+    return false;
 }
 
 // Gives an unnamed temporary a temporary name in its folder.
@@ -269,12 +221,12 @@ bool NameTemporary(const Location& at, int fd, std::string& name)
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = TemporaryName(at.name);
-        if (linkat(AT_FDCWD, self.c_str(), at.folder.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (linkat(AT_FDCWD, self.c_str(), at.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         if (errno == EEXIST)
             continue;
         // Without /proc only a privileged process may link a descriptor itself.
-        return errno == ENOENT && linkat(fd, "", at.folder.Get(), name.c_str(), AT_EMPTY_PATH) == 0;
+        return errno == ENOENT && linkat(fd, "", at.folder.get(), name.c_str(), AT_EMPTY_PATH) == 0;
     }
     return false;
 }
@@ -319,8 +271,8 @@ Outcome ReplaceThroughTemporary(const Location& at, const std::string& data, con
 {
     std::string name;
     int error = 0;
-    Descriptor temp = unnamed ? UnnamedTemporary(at, error) : NamedTemporary(at, name, error);
-    if (!temp) {
+    UniqueFd temp;
+    if (!(unnamed ? UnnamedTemporary(at, temp, error) : NamedTemporary(at, temp, name, error))) {
         if (error == EACCES || error == EPERM)
             return Outcome::FolderRefuses;
         // No unnamed files on this file system: a named temporary then.
@@ -328,25 +280,24 @@ Outcome ReplaceThroughTemporary(const Location& at, const std::string& data, con
             return ReplaceThroughTemporary(at, data, old, false);
         return Outcome::Failed;
     }
-    if (!Fill(temp.Get(), data, old))
+    if (!Fill(temp.get(), data, old))
         return Outcome::Failed;
-    if (unnamed && !NameTemporary(at, temp.Get(), name))
+    if (unnamed && !NameTemporary(at, temp.get(), name))
         return ReplaceThroughTemporary(at, data, old, false);
-    if (renameat(at.folder.Get(), name.c_str(), at.folder.Get(), at.name.c_str()) != 0) {
-        unlinkat(at.folder.Get(), name.c_str(), 0);
+    if (renameat(at.folder.get(), name.c_str(), at.folder.get(), at.name.c_str()) != 0) {
+        unlinkat(at.folder.get(), name.c_str(), 0);
         return Outcome::Failed;
     }
-    return temp.Close() ? Outcome::Written : Outcome::Failed;
+    return temp.close() ? Outcome::Written : Outcome::Failed;
 }
 
 // A temporary beside the file replaces it in one step: readers see the old
 // file or the new one, never a part.
-bool ReplaceFile(const Location& at, const std::string& data, const Descriptor& oldFile, const struct stat* old)
+bool ReplaceFile(const Location& at, const std::string& data, const UniqueFd& oldFile, const struct stat* old)
 {
     // A file-size limit must refuse the write, not end the program with the
     // settings unsaved.
-    static const bool oversizeWritesFail = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
-    (void)oversizeWritesFail;
+    IgnoreFileSizeSignal();
 
     switch (ReplaceThroughTemporary(at, data, old, true)) {
     case Outcome::Written:
@@ -355,7 +306,7 @@ bool ReplaceFile(const Location& at, const std::string& data, const Descriptor& 
         return false;
     case Outcome::FolderRefuses:
         // The folder takes no new file, but the file itself may be written.
-        return oldFile && RewriteInPlace(oldFile.Get(), data);
+        return oldFile.get() >= 0 && RewriteInPlace(oldFile.get(), data);
     }
     return false;
 }
@@ -386,11 +337,12 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
                                     const std::string& fileName)
 {
     std::string value = defaultValue;
-    if (const std::optional<Location> at = Locate(ProfileFilePath(fileName))) {
-        Descriptor fd;
+    Location at;
+    if (Locate(ProfileFilePath(fileName), at)) {
+        UniqueFd fd;
         struct stat st;
         std::string text;
-        if (ReadProfile(*at, O_RDONLY, fd, st, text) == ReadResult::Ok)
+        if (ReadProfile(at, O_RDONLY, fd, st, text) == ReadResult::Ok)
             if (std::optional<std::string> stored = ProfileValue(text, section, key))
                 value = std::move(*stored);
     }
@@ -413,29 +365,29 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
     if (!ProfileWithValue(std::string(), section, key, value))
         return false;
     const std::string path = ProfileFilePath(fileName);
-    if (!MakeFolders(ParentOf(path)))
+    if (!MakeFolders(FolderOf(path)))
         return false;
-    const std::optional<Location> at = Locate(path);
-    if (!at)
+    Location at;
+    if (!Locate(path, at))
         return false;
     // Opened for writing as well: a file the system won't let the user write
     // is refused here, even where the folder would let it be replaced.
-    Descriptor file;
+    UniqueFd file;
     struct stat st;
     std::string text;
-    const ReadResult read = ReadProfile(*at, O_RDWR, file, st, text);
+    const ReadResult read = ReadProfile(at, O_RDWR, file, st, text);
     if (read == ReadResult::Failed)
         return false;
     const std::optional<std::string> changed = ProfileWithValue(std::move(text), section, key, value);
-    return changed && ReplaceFile(*at, *changed, file, read == ReadResult::Ok ? &st : nullptr);
+    return changed && ReplaceFile(at, *changed, file, read == ReadResult::Ok ? &st : nullptr);
 }
 
 void RemoveStaleProfileTemporaries(const std::string& fileName)
 {
-    const std::optional<Location> at = Locate(ProfileFilePath(fileName));
-    if (!at)
+    Location at;
+    if (!Locate(ProfileFilePath(fileName), at))
         return;
-    const int listFd = openat(at->folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int listFd = openat(at.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
         return;
     DIR* list = fdopendir(listFd);
@@ -446,15 +398,15 @@ void RemoveStaleProfileTemporaries(const std::string& fileName)
     const uid_t uid = geteuid();
     while (const dirent* entry = readdir(list)) {
         const char* name = entry->d_name;
-        if (!IsTemporaryName(name, at->name))
+        if (!IsTemporaryName(name, at.name))
             continue;
         struct stat named;
         if (fstatat(listFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) || named.st_uid != uid)
             continue;
         // A write that is still running holds its temporary locked.
-        const Descriptor fd(openat(listFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        const UniqueFd fd(openat(listFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
         struct stat opened;
-        if (!fd || flock(fd.Get(), LOCK_EX | LOCK_NB) != 0 || fstat(fd.Get(), &opened) != 0 ||
+        if (fd.get() < 0 || flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || fstat(fd.get(), &opened) != 0 ||
             opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
             continue;
         unlinkat(listFd, name, 0);
