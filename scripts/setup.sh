@@ -8,6 +8,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   fonts-liberation qt6-translations-l10n
   clang libclang-rt-14-dev
+  fusefat exfat-fuse dosfstools exfatprogs
 )
 
 missing=()
