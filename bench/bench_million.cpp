@@ -25,6 +25,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -65,9 +66,12 @@ struct FloorListing {
     std::vector<Keyed> keyed;
 };
 
-FloorListing FloorRead(const std::string& folder)
+// Sized for the count beforehand, so that the floor pays for no growing.
+FloorListing FloorRead(const std::string& folder, int count)
 {
     FloorListing listing;
+    listing.keyed.reserve(size_t(count));
+    listing.bytes.reserve(size_t(count) * 10);
     DIR* d = opendir(folder.c_str());
     while (const dirent* e = readdir(d)) {
         if (e->d_type == DT_DIR)
@@ -124,19 +128,50 @@ long StatusKiB(const char* field)
     return -1;
 }
 
-struct Figure {
-    const char* what;
-    std::vector<double> program, floor;
+// Wall-clock and processor time of one call: on a shared machine the wall
+// clock also counts the time other processes had the processor.
+struct Sample {
+    double wall, cpu;
 };
 
-void Print(const Figure& f)
+double CpuMs()
 {
-    std::vector<double> p = f.program, l = f.floor;
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+template <class Fn>
+Sample Time(Fn&& fn)
+{
+    const double cpu = CpuMs();
+    const double wall = TimeMs(fn);
+    return {wall, CpuMs() - cpu};
+}
+
+struct Figure {
+    const char* what;
+    std::vector<Sample> program, floor;
+};
+
+void PrintLine(const char* what, const char* clock, std::vector<double> p, std::vector<double> l)
+{
     std::sort(p.begin(), p.end());
     std::sort(l.begin(), l.end());
     const double pm = p[p.size() / 2], lm = l[l.size() / 2];
-    std::printf("%-34s %8.1f %8.1f %8.1f ms | floor %8.1f %8.1f %8.1f ms | ratio of medians %.2f\n", f.what,
+    std::printf("%-34s %-4s %8.1f %8.1f %8.1f ms | floor %8.1f %8.1f %8.1f ms | ratio of medians %.2f\n", what, clock,
                 p.front(), pm, p.back(), l.front(), lm, l.back(), pm / lm);
+}
+
+void Print(const Figure& f)
+{
+    std::vector<double> pw, pc, lw, lc;
+    for (const Sample& s : f.program)
+        pw.push_back(s.wall), pc.push_back(s.cpu);
+    for (const Sample& s : f.floor)
+        lw.push_back(s.wall), lc.push_back(s.cpu);
+    PrintLine(f.what, "wall", pw, lw);
+    PrintLine("", "cpu", pc, lc);
 }
 
 size_t NameBytes(const TCustomListBox* list)
@@ -209,11 +244,11 @@ int main(int argc, char** argv)
         Figure f5{"F5 in the file list", {}, {}}, choose{"choosing the folder", {}, {}},
             end{"end of a run (both lists re-read)", {}, {}}, addOff{"add all, sorting off", {}, {}},
             addOn{"add all, sorting on", {}, {}};
-        std::vector<double> keyedFloor, copyFloor, sortFloor;
+        std::vector<Sample> keyedFloor, copyFloor, sortFloor;
         Form2->dir1->SetDirectory(frames);
         for (int round = 0; round < rounds; ++round) {
             FloorListing floorListing;
-            keyedFloor.push_back(TimeMs([&] { floorListing = FloorRead(frames); }));
+            keyedFloor.push_back(Time([&] { floorListing = FloorRead(frames, count); }));
             if (round == 0) {
                 // The program's order must be the floor's, or the comparison means nothing.
                 for (int i = 0; i < count; ++i)
@@ -225,18 +260,18 @@ int main(int argc, char** argv)
             const std::string names = floorListing.bytes;
             floorListing = {};
 
-            f5.program.push_back(TimeMs([] {
+            f5.program.push_back(Time([] {
                 Form2->N2Click(Form2->N2);
                 Form2->File1->repaint();
             }));
             Form2->dir1->SetDirectory(parent);
             Application->ProcessMessages();
-            choose.program.push_back(TimeMs([&] {
+            choose.program.push_back(Time([&] {
                 Form2->dir1->SetDirectory(frames);
                 Form2->File1->repaint();
                 Form2->dir1->repaint();
             }));
-            end.program.push_back(TimeMs([] {
+            end.program.push_back(Time([] {
                 UnlockInputs();
                 Form2->File1->repaint();
                 Form2->dir1->repaint();
@@ -246,7 +281,7 @@ int main(int argc, char** argv)
                 return 1;
             }
 
-            copyFloor.push_back(TimeMs([&] {
+            copyFloor.push_back(Time([&] {
                 std::unique_ptr<char[]> copy(new char[names.size()]);
                 std::memcpy(copy.get(), names.data(), names.size());
                 if (copy[names.size() / 2] == 'x')
@@ -255,19 +290,19 @@ int main(int argc, char** argv)
             Form1->List1->Clear();
             Form1->List1->SetSorted(false);
             Form2->File1->ClearSelection();
-            addOff.program.push_back(TimeMs([] {
+            addOff.program.push_back(Time([] {
                 Form2->N1Click(Form2->N1);
                 Form2->BitBtn1Click(Form2->BitBtn1);
                 Form1->List1->repaint();
             }));
 
             std::vector<std::string> unsorted = ReadNames(frames);
-            sortFloor.push_back(TimeMs([&] { std::sort(unsorted.begin(), unsorted.end(), LessNoCase); }));
+            sortFloor.push_back(Time([&] { std::sort(unsorted.begin(), unsorted.end(), LessNoCase); }));
             unsorted = {};
             Form1->List1->Clear();
             Form1->List1->SetSorted(true);
             Form2->File1->ClearSelection();
-            addOn.program.push_back(TimeMs([] {
+            addOn.program.push_back(Time([] {
                 Form2->N1Click(Form2->N1);
                 Form2->BitBtn1Click(Form2->BitBtn1);
                 Form1->List1->repaint();

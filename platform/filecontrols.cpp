@@ -330,7 +330,17 @@ void TFileListBox::ShowFiles(NameArena files)
     // sort keeps one folder's worth of names alive rather than two.
     Clear();
     std::vector<uint32_t> order = SortedNoCase(files);
-    AssignInOrder(std::move(files), std::move(order));
+    // Laid out again in list order, so that walking the list (adding every
+    // file to the job list) reads memory in sequence rather than at random.
+    NameArena inOrder;
+    const size_t ahead = 16;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + ahead < order.size())
+            files.Prefetch(order[i + ahead]);
+        order[i] = inOrder.Add(files.Get(order[i]));
+    }
+    files.Clear();
+    AssignInOrder(std::move(inOrder), std::move(order));
 }
 
 void TFileListBox::SetDirectory(const std::string& path)

@@ -175,7 +175,14 @@ void TCustomListBox::AddSelectedOf(const TCustomListBox& source)
     for (size_t i = 0; i < source.refs_.size(); ++i)
         if (source.selected_[i])
             chosen.push_back(source.refs_[i]);
-    AppendAll(chosen.size(), [&](size_t k) { return source.names_.Get(chosen[k]); });
+    // The source's names lie in the order its folder was read, not in its
+    // list order: fetch a few entries ahead.
+    const size_t ahead = 16;
+    AppendAll(chosen.size(), [&](size_t k) {
+        if (k + ahead < chosen.size())
+            source.names_.Prefetch(chosen[k + ahead]);
+        return source.names_.Get(chosen[k]);
+    });
 }
 
 void TCustomListBox::Delete(int index)

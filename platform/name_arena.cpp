@@ -89,7 +89,7 @@ void NameArena::FreeBlock(size_t index)
     freeBlocks_.push_back(uint32_t(index));
 }
 
-uint32_t NameArena::Add(std::string_view text)
+uint32_t NameArena::AddElsewhere(std::string_view text)
 {
     const size_t need = PrefixSize(text.size()) + text.size();
     size_t index;
@@ -121,10 +121,8 @@ uint32_t NameArena::Add(std::string_view text)
     return uint32_t(index) << kOffsetBits | at;
 }
 
-std::string_view NameArena::Get(uint32_t ref) const
+std::string_view NameArena::GetLong(const unsigned char* in)
 {
-    const Block& block = blocks_[ref >> kOffsetBits];
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(block.data) + (ref & (kBlockSize - 1));
     size_t length = 0;
     int shift = 0;
     unsigned char byte;

@@ -21,8 +21,39 @@ public:
 
     // Stores a copy of the bytes. Until something is released, references
     // grow in the order the strings were added.
-    uint32_t Add(std::string_view text);
-    std::string_view Get(uint32_t ref) const;
+    uint32_t Add(std::string_view text)
+    {
+        // The usual name: a one-byte length and room left in the block.
+        if (text.size() < 0x80 && current_ != SIZE_MAX) {
+            Block& block = blocks_[current_];
+            const size_t need = 1 + text.size();
+            if (block.used + need <= block.size) {
+                const uint32_t at = block.used;
+                block.data[at] = char(text.size());
+                if (!text.empty())
+                    __builtin_memcpy(block.data + at + 1, text.data(), text.size());
+                block.used = uint32_t(at + need);
+                block.live += need;
+                ++count_;
+                return uint32_t(current_) << kOffsetBits | at;
+            }
+        }
+        return AddElsewhere(text);
+    }
+
+    std::string_view Get(uint32_t ref) const
+    {
+        const unsigned char* in = Address(ref);
+        if (*in < 0x80)
+            return {reinterpret_cast<const char*>(in + 1), *in};
+        return GetLong(in);
+    }
+
+    // Starts fetching a string that will be read shortly, so that reading
+    // many strings in an order unlike the one they were added in waits on
+    // memory once for several of them.
+    void Prefetch(uint32_t ref) const { __builtin_prefetch(Address(ref)); }
+
     // The string is no longer needed; its reference must not be used again.
     void Release(uint32_t ref);
     void Clear();
@@ -58,6 +89,12 @@ private:
     };
 
     static size_t PrefixSize(size_t length);
+    const unsigned char* Address(uint32_t ref) const
+    {
+        return reinterpret_cast<const unsigned char*>(blocks_[ref >> kOffsetBits].data) + (ref & (kBlockSize - 1));
+    }
+    uint32_t AddElsewhere(std::string_view text);
+    static std::string_view GetLong(const unsigned char* in);
     size_t NewBlock(size_t size);
     void FreeBlock(size_t index);
 
