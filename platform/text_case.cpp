@@ -7,8 +7,7 @@ namespace {
 
 unsigned char FoldCase(char c)
 {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+    return static_cast<unsigned char>(LowerAscii(c));
 }
 
 }  // namespace
@@ -32,7 +31,7 @@ uint64_t FoldedKey(std::string_view text)
         std::memcpy(bytes, text.data(), std::min<size_t>(text.size(), 8));
     uint64_t key = 0;
     for (unsigned char b : bytes)
-        key = key << 8 | (b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
+        key = key << 8 | static_cast<unsigned char>(LowerAscii(char(b)));
     return key;
 }
 
