@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth xdotool x11-utils
   fonts-liberation qt6-translations-l10n
+  clang libclang-rt-14-dev
+  fusefat exfat-fuse dosfstools exfatprogs
 )
 
 missing=()
