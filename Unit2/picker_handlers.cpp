@@ -9,7 +9,9 @@
 
 void TForm2::dir1Change(TObject*)
 {
-    File1->SetDirectory(dir1->Directory());
+    // The directory list has just read the folder for its subfolders; the
+    // file list takes the files from that read instead of reading it again.
+    File1->SetDirectory(dir1->Directory(), dir1->TakeFiles());
     // One tree holds every drive, so a double-click can cross into another
     // volume; the combo must not go on naming the drive that was left. When the
     // combo itself moved the list, the letters agree and nothing happens.
@@ -32,13 +34,7 @@ void TForm2::BitBtn1Click(TObject*)
 {
     // In the file list's order, whatever order the user selected them in; a
     // name already in the job list is added again.
-    const int n = File1->Count();
-    std::vector<std::string> chosen;
-    chosen.reserve(size_t(File1->SelCount()));
-    for (int index = 0; index < n; ++index)
-        if (File1->Selected(index))
-            chosen.push_back(File1->Item(index));
-    Form1->List1->AddItems(std::move(chosen));
+    Form1->List1->AddSelectedOf(*File1);
 }
 
 void TForm2::File1DblClick(TObject* Sender)
@@ -54,8 +50,7 @@ void TForm2::Button1Click(TObject*)
 
 void TForm2::N1Click(TObject*)
 {
-    for (int index = 0; index < File1->Count(); ++index)
-        File1->SetSelected(index, true);
+    File1->SelectAll();
 }
 
 void TForm2::N2Click(TObject*)

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
@@ -59,6 +60,26 @@ void RemoveFiles(const char* prefix, int count)
         unlink(Numbered(prefix, i).c_str());
 }
 
+// Processor time of the last Measured call: on a shared machine the wall clock
+// also counts the time other processes had the processor.
+double lastCpuSeconds = 0;
+
+double CpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+template <class Fn>
+double Measured(Fn&& fn)
+{
+    const double cpu = CpuSeconds();
+    const double wall = TimeSeconds(fn);
+    lastCpuSeconds = CpuSeconds() - cpu;
+    return wall;
+}
+
 // The floor for a rename: one system call per file.
 double BareRenames(const char* from, const char* to, int count)
 {
@@ -67,7 +88,7 @@ double BareRenames(const char* from, const char* to, int count)
         a.push_back(Numbered(from, i));
         b.push_back(Numbered(to, i));
     }
-    return TimeSeconds([&] {
+    return Measured([&] {
         for (int i = 0; i < count; ++i)
             if (renameat2(AT_FDCWD, a[size_t(i)].c_str(), AT_FDCWD, b[size_t(i)].c_str(), RENAME_NOREPLACE) != 0)
                 Die("rename", a[size_t(i)]);
@@ -109,7 +130,7 @@ double FormsRun(const char* from, const char* pattern, int count, bool copy)
     Form1->c3->SetChecked(copy);
     Form1->c4->SetChecked(true);
     Application->ProcessMessages();
-    const double seconds = TimeSeconds([] { Form1->Button2->click(); });
+    const double seconds = Measured([] { Form1->Button2->click(); });
     if (count == 0)
         return seconds;
     const std::string last = std::string(1, pattern[0]) + Numbered("", count - 1);
@@ -177,16 +198,23 @@ int main(int argc, char** argv)
     // Renames: two rounds in the same folder, each side first once.
     MakeFiles("f", frames, {});
     Settle();
+    double cpuBare = 0, cpuRun = 0;
     const double bare1 = BareRenames("f", "b", frames);
+    cpuBare += lastCpuSeconds;
     const double run1 = FormsRun("b", "r######", frames, false);
+    cpuRun += lastCpuSeconds;
     const double run2 = FormsRun("r", "s######", frames, false);
+    cpuRun += lastCpuSeconds;
     const double bare2 = BareRenames("s", "t", frames);
+    cpuBare += lastCpuSeconds;
     const double bare = bare1 + bare2;
     const double run = run1 + run2;
     std::printf("rename %d files: bare loop %.2f us/file, run %.2f us/file, ratio %.3f\n", frames,
                 bare * 1e6 / (2 * frames), run * 1e6 / (2 * frames), run / bare);
     std::printf("  in turn: bare %.2f, run %.2f, run %.2f, bare %.2f us/file\n", bare1 * 1e6 / frames,
                 run1 * 1e6 / frames, run2 * 1e6 / frames, bare2 * 1e6 / frames);
+    std::printf("  processor time: bare loop %.2f us/file, run %.2f us/file, ratio %.3f\n", cpuBare * 1e6 / (2 * frames),
+                cpuRun * 1e6 / (2 * frames), cpuRun / cpuBare);
     std::printf("  peak memory so far %ld KiB\n", PeakMemoryKiB());
     const double unlock = TimeSeconds([] { UnlockInputs(); });
     std::printf("  of which the end of a run (controls back, the picker's lists re-read over %d files): %.1f ms\n",

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,7 +23,7 @@ namespace {
 // One pass over a directory, sorting its entries into files and
 // subdirectories. A link counts as what it points to; a dangling link is a
 // file, since it can be renamed like one. Either list may be left out.
-void ReadDirectory(const std::string& dir, std::vector<std::string>* files, std::vector<std::string>* subdirs)
+void ReadDirectory(const std::string& dir, NameArena* files, std::vector<std::string>* subdirs)
 {
     DIR* d = opendir(dir.c_str());
     if (!d)
@@ -41,7 +42,7 @@ void ReadDirectory(const std::string& dir, std::vector<std::string>* files, std:
         if (isDir && subdirs)
             subdirs->emplace_back(name);
         else if (!isDir && files)
-            files->emplace_back(name);
+            files->Add(name);
         errno = 0;
     }
     const int error = errno;
@@ -160,18 +161,18 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent, const char* name, int item
     SetMultiSelect(false);
     directory_ = CurrentDirectory();
     try {
-        Show(Read(directory_));
+        Show(Read(directory_, nullptr));
     } catch (const EInOutError&) {
         // An unreadable start directory leaves the list empty until it moves.
     }
 }
 
-TDirectoryListBox::Listing TDirectoryListBox::Read(const std::string& directory)
+TDirectoryListBox::Listing TDirectoryListBox::Read(const std::string& directory, NameArena* files)
 {
     Listing listing;
     listing.directory = directory;
     std::vector<std::string> subdirs;
-    ReadDirectory(directory, nullptr, &subdirs);
+    ReadDirectory(directory, files, &subdirs);
 
     // The levels run from the drive's root down; the root shows as its path.
     std::string root = "/";
@@ -235,10 +236,24 @@ void TDirectoryListBox::SetDirectory(const std::string& path)
     const char drive = DriveOfPath(target);
     if (drive != Drive())
         EnterDrive(drive);
-    Listing listing = Read(target);
+    TFolderFiles files{target, {}};
+    Listing listing = Read(target, &files.names);
     ChangeDirectory(target);
     Show(std::move(listing));
+    FireChangeOffering(std::move(files));
+}
+
+void TDirectoryListBox::FireChangeOffering(TFolderFiles files)
+{
+    // Whatever the handlers leave untaken is not kept.
+    pendingFiles_ = std::move(files);
     Fire(OnChange, this);
+    pendingFiles_ = TFolderFiles();
+}
+
+TFolderFiles TDirectoryListBox::TakeFiles()
+{
+    return std::exchange(pendingFiles_, TFolderFiles());
 }
 
 void TDirectoryListBox::SetDrive(char letter)
@@ -261,8 +276,9 @@ void TDirectoryListBox::SetDrive(char letter)
 
 void TDirectoryListBox::Update()
 {
-    Show(Read(directory_));
-    Fire(OnChange, this);
+    TFolderFiles files{directory_, {}};
+    Show(Read(directory_, &files.names));
+    FireChangeOffering(std::move(files));
 }
 
 void TDirectoryListBox::PaintItem(QPainter& painter, const QRect& rect, int index)
@@ -296,33 +312,74 @@ TFileListBox::TFileListBox(QWidget* parent, const char* name, int itemHeight)
     SetSorted(true);
     SetMultiSelect(true);
     directory_ = CurrentDirectory();
-    std::vector<std::string> files;
+    NameArena files;
     try {
         ReadDirectory(directory_, &files, nullptr);
     } catch (const EInOutError&) {
         // An unreadable start directory leaves the list empty until it moves.
     }
-    Assign(std::move(files));
+    ShowFiles(std::move(files));
+}
+
+void TFileListBox::ShowFiles(NameArena files)
+{
+    // The entries shown are replaced in any case; dropping them before the
+    // sort keeps one folder's worth of names alive rather than two.
+    Clear();
+    std::vector<uint32_t> order = SortedNoCase(files);
+    // Laid out again in list order, so that walking the list (adding every
+    // file to the job list) reads memory in sequence rather than at random.
+    NameArena inOrder;
+    const size_t ahead = 16;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + ahead < order.size())
+            files.Prefetch(order[i + ahead]);
+        order[i] = inOrder.Add(files.Get(order[i]));
+    }
+    files.Clear();
+    AssignInOrder(std::move(inOrder), std::move(order));
 }
 
 void TFileListBox::SetDirectory(const std::string& path)
+{
+    SetDirectory(path, TFolderFiles());
+}
+
+void TFileListBox::SetDirectory(const std::string& path, TFolderFiles read)
 {
     if (path.empty())
         return;
     const std::string target = NormalizePath(path);
     if (target == directory_)
         return;
-    std::vector<std::string> files;
-    ReadDirectory(target, &files, nullptr);
+    if (read.directory != target) {
+        read.names.Clear();
+        ReadDirectory(target, &read.names, nullptr);
+    }
     ChangeDirectory(target);
     directory_ = target;
-    Assign(std::move(files));
+    ShowFiles(std::move(read.names));
 }
 
 void TFileListBox::Update()
 {
-    std::vector<std::string> files;
+    NameArena files;
     ReadDirectory(directory_, &files, nullptr);
     ChangeDirectory(directory_);
-    Assign(std::move(files));
+    ShowFiles(std::move(files));
+}
+
+void UpdateFolderLists(TFileListBox& files, TDirectoryListBox& dirs)
+{
+    if (files.Directory() != dirs.Directory()) {
+        files.Update();
+        dirs.Update();
+        return;
+    }
+    NameArena names;
+    TDirectoryListBox::Listing listing = TDirectoryListBox::Read(dirs.Directory(), &names);
+    ChangeDirectory(files.Directory());
+    files.ShowFiles(std::move(names));
+    dirs.Show(std::move(listing));
+    Fire(dirs.OnChange, &dirs);
 }

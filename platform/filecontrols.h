@@ -35,6 +35,15 @@ private:
     char drive_ = 0;
 };
 
+// The files of one folder as one read of it found them, for a list that
+// shows that folder to take rather than reading it again.
+struct TFolderFiles {
+    std::string directory;  // empty for no read
+    NameArena names;
+};
+
+class TFileListBox;
+
 class TDirectoryListBox : public TCustomListBox {
     Q_OBJECT
 public:
@@ -61,6 +70,9 @@ public:
     // The entries from the drive's root down to the directory itself; the
     // subdirectories follow them.
     int LevelCount() const { return levels_; }
+    // While OnChange runs after a move or Update, the files of the folder as
+    // that read found them; empty once taken, and at any other time.
+    TFolderFiles TakeFiles();
     TNotifyEvent OnChange;
 
 protected:
@@ -74,11 +86,15 @@ private:
         int levels = 0;
         std::vector<std::string> entries;
     };
-    static Listing Read(const std::string& directory);
+    // The subdirectories, and the files too unless files is null.
+    static Listing Read(const std::string& directory, NameArena* files);
     void Show(Listing listing);
+    void FireChangeOffering(TFolderFiles files);
+    friend void UpdateFolderLists(TFileListBox& files, TDirectoryListBox& dirs);
 
     std::string directory_;
     int levels_ = 0;
+    TFolderFiles pendingFiles_;
 };
 
 class TFileListBox : public TCustomListBox {
@@ -93,11 +109,22 @@ public:
     // process's current directory and the list re-reads. A directory that
     // can't be entered or read raises EInOutError and the list stays as it was.
     void SetDirectory(const std::string& path);
+    // The same, taking the files from a read of the folder just made (see
+    // TDirectoryListBox::TakeFiles) when it is of the directory asked for.
+    void SetDirectory(const std::string& path, TFolderFiles read);
     // Makes the directory current, drops every entry and the selection, and
     // lists the directory's files again, hidden ones included. EInOutError,
     // with the list as it was, when the directory can't be entered or read.
     void Update();
 
 private:
+    void ShowFiles(NameArena files);
+    friend void UpdateFolderLists(TFileListBox& files, TDirectoryListBox& dirs);
+
     std::string directory_;
 };
+
+// The file list's Update and then the directory list's, as the end of a rename
+// run does them; when both show the same folder, as the picker keeps them, one
+// read of it serves both.
+void UpdateFolderLists(TFileListBox& files, TDirectoryListBox& dirs);

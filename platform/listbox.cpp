@@ -63,27 +63,39 @@ void TCustomListBox::UpdateRow(int index)
         viewport()->update(ItemRect(index));
 }
 
-void TCustomListBox::SetItem(int index, std::string text)
+std::vector<std::string> TCustomListBox::Items() const
 {
-    items_.at(size_t(index)) = std::move(text);
+    std::vector<std::string> items;
+    items.reserve(refs_.size());
+    for (uint32_t ref : refs_)
+        items.emplace_back(names_.Get(ref));
+    return items;
+}
+
+void TCustomListBox::SetItem(int index, std::string_view text)
+{
+    uint32_t& ref = refs_.at(size_t(index));
+    const uint32_t old = ref;
+    ref = names_.Add(text);
+    names_.Release(old);
     UpdateRow(index);
 }
 
-int TCustomListBox::InsertPosition(const std::string& text) const
+int TCustomListBox::InsertPosition(std::string_view text) const
 {
     if (!sorted_)
         return Count();
     // After any equal entries, so entries that compare equal keep their order.
-    auto it = std::upper_bound(items_.begin(), items_.end(), text,
-                               LessTextNoCase());
-    return int(it - items_.begin());
+    auto it = std::upper_bound(refs_.begin(), refs_.end(), text,
+                               [this](std::string_view a, uint32_t b) { return CompareTextNoCase(a, names_.Get(b)) < 0; });
+    return int(it - refs_.begin());
 }
 
-int TCustomListBox::Add(std::string text)
+int TCustomListBox::Add(std::string_view text)
 {
     const int index = InsertPosition(text);
-    items_.insert(items_.begin() + index, std::move(text));
-    selected_.insert(selected_.begin() + index, 0);
+    refs_.insert(refs_.begin() + index, names_.Add(text));
+    selected_.insert(selected_.begin() + index, false);
     if (itemIndex_ >= index)
         ++itemIndex_;
     if (anchor_ >= index)
@@ -94,46 +106,83 @@ int TCustomListBox::Add(std::string text)
     return index;
 }
 
-void TCustomListBox::AddItems(std::vector<std::string> texts)
+template <class TextAt>
+void TCustomListBox::AppendAll(size_t count, TextAt textAt)
 {
-    if (texts.empty())
+    if (count == 0)
         return;
-    const size_t oldCount = items_.size();
+    const size_t oldCount = refs_.size();
     if (!sorted_) {
-        items_.insert(items_.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
-        selected_.resize(items_.size(), 0);
+        refs_.reserve(oldCount + count);
+        for (size_t k = 0; k < count; ++k)
+            refs_.push_back(names_.Add(textAt(k)));
+        selected_.resize(refs_.size(), false);
     } else {
-        const auto less = LessTextNoCase();
-        std::stable_sort(texts.begin(), texts.end(), less);
-        // Merge positions first, so the selection, focus and anchor can follow
-        // their entries: an old entry moves down by the new ones placed before it.
-        std::vector<std::string> merged;
-        std::vector<char> mergedSelected;
-        std::vector<int> newIndexOfOld(oldCount);
-        merged.reserve(oldCount + texts.size());
-        mergedSelected.reserve(oldCount + texts.size());
+        const auto less = [this](uint32_t a, uint32_t b) { return CompareTextNoCase(names_.Get(a), names_.Get(b)) < 0; };
+        // What is added usually comes from another sorted list, already in
+        // this order; only a batch out of order pays for a sort.
+        std::vector<uint32_t> added;
+        added.reserve(count);
+        bool inOrder = true;
+        for (size_t k = 0; k < count; ++k) {
+            added.push_back(names_.Add(textAt(k)));
+            if (inOrder && k > 0 && less(added[k], added[k - 1]))
+                inOrder = false;
+        }
+        if (!inOrder)
+            std::stable_sort(added.begin(), added.end(), less);
+        // Only references move: an old entry moves down by the new ones
+        // placed before it, and the selection, focus and anchor follow it.
+        std::vector<uint32_t> merged;
+        std::vector<bool> mergedSelected;
+        merged.reserve(oldCount + count);
+        mergedSelected.reserve(oldCount + count);
+        int newItemIndex = itemIndex_, newAnchor = anchor_;
         size_t i = 0, j = 0;
-        while (i < oldCount || j < texts.size()) {
+        while (i < oldCount || j < added.size()) {
             // An equal old entry goes first, as a binary insertion after equals would put it.
-            if (j == texts.size() || (i < oldCount && !less(texts[j], items_[i]))) {
-                newIndexOfOld[i] = int(merged.size());
-                merged.push_back(std::move(items_[i]));
+            if (j == added.size() || (i < oldCount && !less(added[j], refs_[i]))) {
+                if (int(i) == itemIndex_)
+                    newItemIndex = int(merged.size());
+                if (int(i) == anchor_)
+                    newAnchor = int(merged.size());
+                merged.push_back(refs_[i]);
                 mergedSelected.push_back(selected_[i]);
                 ++i;
             } else {
-                merged.push_back(std::move(texts[j++]));
-                mergedSelected.push_back(0);
+                merged.push_back(added[j++]);
+                mergedSelected.push_back(false);
             }
         }
-        items_ = std::move(merged);
+        refs_ = std::move(merged);
         selected_ = std::move(mergedSelected);
-        if (itemIndex_ >= 0)
-            itemIndex_ = newIndexOfOld[size_t(itemIndex_)];
-        if (anchor_ >= 0)
-            anchor_ = newIndexOfOld[size_t(anchor_)];
+        itemIndex_ = newItemIndex;
+        anchor_ = newAnchor;
     }
     UpdateScrollRange();
     viewport()->update();
+}
+
+void TCustomListBox::AddItems(const std::vector<std::string>& texts)
+{
+    AppendAll(texts.size(), [&](size_t k) { return std::string_view(texts[k]); });
+}
+
+void TCustomListBox::AddSelectedOf(const TCustomListBox& source)
+{
+    std::vector<uint32_t> chosen;
+    chosen.reserve(size_t(source.SelCount()));
+    for (size_t i = 0; i < source.refs_.size(); ++i)
+        if (source.selected_[i])
+            chosen.push_back(source.refs_[i]);
+    // The source's names lie in the order its folder was read, not in its
+    // list order: fetch a few entries ahead.
+    const size_t ahead = 16;
+    AppendAll(chosen.size(), [&](size_t k) {
+        if (k + ahead < chosen.size())
+            source.names_.Prefetch(chosen[k + ahead]);
+        return source.names_.Get(chosen[k]);
+    });
 }
 
 void TCustomListBox::Delete(int index)
@@ -142,7 +191,8 @@ void TCustomListBox::Delete(int index)
         return;
     if (selected_[size_t(index)])
         --selCount_;
-    items_.erase(items_.begin() + index);
+    names_.Release(refs_[size_t(index)]);
+    refs_.erase(refs_.begin() + index);
     selected_.erase(selected_.begin() + index);
     if (itemIndex_ > index || itemIndex_ >= Count())
         --itemIndex_;
@@ -155,22 +205,30 @@ void TCustomListBox::Delete(int index)
 
 void TCustomListBox::Clear()
 {
-    items_.clear();
-    selected_.clear();
-    selCount_ = 0;
-    itemIndex_ = -1;
-    anchor_ = -1;
-    UpdateScrollRange();
-    viewport()->update();
+    AssignInOrder(NameArena(), {});
 }
 
-void TCustomListBox::Assign(std::vector<std::string> items)
+void TCustomListBox::Assign(const std::vector<std::string>& items)
 {
-    if (sorted_)
-        std::stable_sort(items.begin(), items.end(),
-                         LessTextNoCase());
-    items_ = std::move(items);
-    selected_.assign(items_.size(), 0);
+    NameArena names;
+    for (const std::string& item : items)
+        names.Add(item);
+    std::vector<uint32_t> refs;
+    if (sorted_) {
+        refs = SortedNoCase(names);
+    } else {
+        refs.reserve(items.size());
+        names.ForEach([&](uint32_t ref, std::string_view) { refs.push_back(ref); });
+    }
+    AssignInOrder(std::move(names), std::move(refs));
+}
+
+void TCustomListBox::AssignInOrder(NameArena names, std::vector<uint32_t> refs)
+{
+    // The old entries go before anything else is built from the new ones.
+    names_ = std::move(names);
+    refs_ = std::move(refs);
+    selected_ = std::vector<bool>(refs_.size(), false);
     selCount_ = 0;
     itemIndex_ = -1;
     anchor_ = -1;
@@ -181,7 +239,7 @@ void TCustomListBox::Assign(std::vector<std::string> items)
 
 void TCustomListBox::SetSelected(int index, bool selected)
 {
-    char& flag = selected_.at(size_t(index));
+    auto flag = selected_.at(size_t(index));
     if (bool(flag) == selected)
         return;
     if (!multiSelect_ && selected)
@@ -195,8 +253,21 @@ void TCustomListBox::ClearSelection()
 {
     if (selCount_ == 0)
         return;
-    std::fill(selected_.begin(), selected_.end(), 0);
+    selected_.assign(selected_.size(), false);
     selCount_ = 0;
+    viewport()->update();
+}
+
+void TCustomListBox::SelectAll()
+{
+    if (Count() == 0)
+        return;
+    if (!multiSelect_) {
+        SetSelected(Count() - 1, true);
+        return;
+    }
+    selected_.assign(selected_.size(), true);
+    selCount_ = Count();
     viewport()->update();
 }
 
@@ -210,21 +281,21 @@ void TCustomListBox::DeleteSelected()
     const auto follow = [&](int index) {
         if (index < 0)
             return index;
-        const int before = int(std::count(selected_.begin(), selected_.begin() + index, 1));
+        const int before = int(std::count(selected_.begin(), selected_.begin() + index, true));
         return std::min(index - before, remaining - 1);
     };
     itemIndex_ = follow(itemIndex_);
     anchor_ = follow(anchor_);
     size_t kept = 0;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (selected_[i])
+    for (size_t i = 0; i < refs_.size(); ++i) {
+        if (selected_[i]) {
+            names_.Release(refs_[i]);
             continue;
-        if (kept != i)
-            items_[kept] = std::move(items_[i]);
-        ++kept;
+        }
+        refs_[kept++] = refs_[i];
     }
-    items_.resize(kept);
-    selected_.assign(kept, 0);
+    refs_.resize(kept);
+    selected_.assign(kept, false);
     selCount_ = 0;
     UpdateScrollRange();
     viewport()->update();
@@ -237,8 +308,13 @@ void TCustomListBox::SetSorted(bool sorted)
     const int focused = itemIndex_;
     const int top = TopIndex();
     sorted_ = sorted;
-    std::vector<std::string> saved = std::move(items_);
-    Assign(std::move(saved));
+    std::vector<uint32_t> refs = std::move(refs_);
+    if (sorted)
+        std::stable_sort(refs.begin(), refs.end(), [this](uint32_t a, uint32_t b) {
+            return CompareTextNoCase(names_.Get(a), names_.Get(b)) < 0;
+        });
+    NameArena names = std::move(names_);
+    AssignInOrder(std::move(names), std::move(refs));
     itemIndex_ = focused < Count() ? focused : -1;
     SetTopIndex(top);
 }
@@ -301,12 +377,13 @@ void TCustomListBox::scrollContentsBy(int, int)
 
 QString TCustomListBox::DisplayText(int index) const
 {
-    return QString::fromUtf8(items_[size_t(index)]);
+    const std::string_view text = ItemView(index);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 void TCustomListBox::PaintItem(QPainter& painter, const QRect& rect, int index)
 {
-    const bool selected = selected_[size_t(index)] != 0;
+    const bool selected = selected_[size_t(index)];
     if (selected)
         painter.fillRect(rect, palette().color(QPalette::Highlight));
     painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));

@@ -1,16 +1,19 @@
 #pragma once
 // A list box of byte-string entries, each with its own selected state, built
-// for lists of 100,000 entries and more: it paints only the rows in view,
-// replacing an entry costs the same at any size, a sorted insertion is a
-// binary search, and selection is one flag per entry.
+// for lists of a million entries: it paints only the rows in view, replacing
+// an entry costs the same at any size, a sorted insertion is a binary search,
+// the names sit back to back in one arena with a 4-byte reference per entry,
+// and selection is one bit per entry.
 //
 // Entries are kept as the exact bytes they were given (file names need not be
 // valid UTF-8) and shown decoded as UTF-8.
 #include "platform/application.h"
+#include "platform/name_arena.h"
 #include "platform/text_case.h"
 
 #include <QAbstractScrollArea>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TCustomListBox : public QAbstractScrollArea {
@@ -18,26 +21,33 @@ class TCustomListBox : public QAbstractScrollArea {
 public:
     TCustomListBox(QWidget* parent, const char* name, int itemHeight);
 
-    int Count() const { return int(items_.size()); }
-    const std::string& Item(int index) const { return items_.at(size_t(index)); }
-    const std::vector<std::string>& Items() const { return items_; }
+    int Count() const { return int(refs_.size()); }
+    std::string Item(int index) const { return std::string(ItemView(index)); }
+    // The entry's bytes where the list keeps them, valid until the entry changes.
+    std::string_view ItemView(int index) const { return names_.Get(refs_.at(size_t(index))); }
+    std::vector<std::string> Items() const;
     // Replaces an entry where it stands, even in a sorted list.
-    void SetItem(int index, std::string text);
+    void SetItem(int index, std::string_view text);
     // Appends, or inserts at the sorted place while the list is sorted; returns the index.
-    int Add(std::string text);
+    int Add(std::string_view text);
     // Appends many at once, with the same result as adding them one by one
     // (in a sorted list each after the entries equal to it), at the cost of
-    // one sort and one merge rather than a shift per entry.
-    void AddItems(std::vector<std::string> texts);
+    // at most one sort and one merge rather than a shift per entry.
+    void AddItems(const std::vector<std::string>& texts);
+    // AddItems with the selected entries of another list, in that list's order.
+    void AddSelectedOf(const TCustomListBox& source);
     void Delete(int index);
     void Clear();
     // Replaces every entry at once (sorted when the list is), losing the selection.
-    void Assign(std::vector<std::string> items);
+    void Assign(const std::vector<std::string>& items);
 
-    bool Selected(int index) const { return selected_.at(size_t(index)) != 0; }
+    bool Selected(int index) const { return selected_.at(size_t(index)); }
     void SetSelected(int index, bool selected);
     int SelCount() const { return selCount_; }
     void ClearSelection();
+    // What selecting every entry one by one would leave: all of them, or in a
+    // single-selection list the last.
+    void SelectAll();
     // Deletes every selected entry in one pass, with the result of deleting
     // them one at a time from the first: the others keep their order, the focus
     // and anchor move up past the deleted entries, and nothing stays selected.
@@ -72,6 +82,9 @@ protected:
     // How one row is drawn; subclasses add pictures or indentation.
     virtual void PaintItem(QPainter& painter, const QRect& rect, int index);
     virtual QString DisplayText(int index) const;
+    // Replaces every entry with the arena's strings in the order given, which
+    // must already be the list's order when it is sorted; the selection is lost.
+    void AssignInOrder(NameArena names, std::vector<uint32_t> refs);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -82,7 +95,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    int InsertPosition(const std::string& text) const;
+    int InsertPosition(std::string_view text) const;
+    template <class TextAt>
+    void AppendAll(size_t count, TextAt textAt);
     int VisibleRows() const;
     void UpdateScrollRange();
     void UpdateRow(int index);
@@ -90,8 +105,9 @@ private:
     void SelectRange(int from, int to);
     void EnsureVisible(int index);
 
-    std::vector<std::string> items_;
-    std::vector<char> selected_;
+    NameArena names_;
+    std::vector<uint32_t> refs_;
+    std::vector<bool> selected_;
     int selCount_ = 0;
     int itemHeight_;
     int itemIndex_ = -1;

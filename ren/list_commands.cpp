@@ -11,9 +11,7 @@ void TForm1::BitBtn1Click(TObject*)
 
 void TForm1::N1Click(TObject*)
 {
-    const int n = List1->Count();
-    for (int i = 0; i < n; ++i)
-        List1->SetSelected(i, true);
+    List1->SelectAll();
 }
 
 void TForm1::c3Click(TObject*)

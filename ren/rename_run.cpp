@@ -73,8 +73,7 @@ void LockInputs()
 void UnlockInputs()
 {
     SetInputsEnabled(true);
-    Form2->File1->Update();
-    Form2->dir1->Update();
+    UpdateFolderLists(*Form2->File1, *Form2->dir1);
     Application->ProcessMessages();
 }
 

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 
 class ListCommandsTest : public QObject {
     Q_OBJECT
@@ -17,6 +18,7 @@ private slots:
     void removeSelected_data();
     void removeSelected();
     void removingMatchesDeletingOneAtATime();
+    void entriesKeepTheirBytesAndPlaceThroughEveryChange();
     void selectAll_data();
     void selectAll();
     void sortingOnSortsAndOffKeepsTheOrder();
@@ -140,6 +142,110 @@ void ListCommandsTest::removingMatchesDeletingOneAtATime()
             for (int k = 0; k < walk.Count(); ++k)
                 QCOMPARE(Form1->List1->Selected(k), walk.Selected(k));
         }
+    }
+}
+
+// Random edits of the job list against a plain vector of strings doing the
+// same: every entry must keep its exact bytes and place, whatever its length
+// (empty, a few bytes, past a one-byte length, past a megabyte) and however
+// often entries are replaced, removed and re-sorted.
+void ListCommandsTest::entriesKeepTheirBytesAndPlaceThroughEveryChange()
+{
+    QRandomGenerator random(13);
+    const char alphabet[] = {'a', 'A', 'b', 'B', '0', '#', '.', '\x7f', '\x80', '\xc3', '\xff'};
+    const auto text = [&]() {
+        static const int lengths[] = {0, 1, 7, 8, 9, 16, 127, 128, 300};
+        const int length = random.bounded(80) == 0 ? (1 << 20) + 3 : lengths[random.bounded(9)];
+        std::string t(size_t(length), 'x');
+        for (char& c : t)
+            c = alphabet[random.bounded(int(sizeof alphabet))];
+        return t;
+    };
+    const auto less = [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; };
+    TListBox* list = Form1->List1;
+    std::vector<std::string> model;
+    bool sorted = false;
+    const auto add = [&](const std::string& t) {
+        model.insert(sorted ? std::upper_bound(model.begin(), model.end(), t, less) : model.end(), t);
+    };
+    for (int step = 0; step < 600; ++step) {
+        const int n = int(model.size());
+        switch (random.bounded(9)) {
+        case 0:
+        case 1: {
+            // Often a name equal to another but for case, to test the order of equals.
+            std::string t = n > 0 && random.bounded(2) ? model[size_t(random.bounded(n))] : text();
+            for (char& c : t)
+                if (random.bounded(2) && c >= 'a' && c <= 'z')
+                    c = char(c - 'a' + 'A');
+            list->Add(t);
+            add(t);
+            break;
+        }
+        case 2:
+            if (n > 0) {
+                const int i = random.bounded(n);
+                const std::string t = text();
+                list->SetItem(i, t);
+                model[size_t(i)] = t;
+            }
+            break;
+        case 3:
+            if (n > 0) {
+                const int i = random.bounded(n);
+                list->Delete(i);
+                model.erase(model.begin() + i);
+            }
+            break;
+        case 4: {
+            std::vector<std::string> batch;
+            for (int k = random.bounded(6); k > 0; --k)
+                batch.push_back(random.bounded(2) && n > 0 ? model[size_t(random.bounded(n))] : text());
+            list->AddItems(batch);
+            if (!sorted) {
+                model.insert(model.end(), batch.begin(), batch.end());
+                break;
+            }
+            // Old entries before equal new ones; a replaced entry may have
+            // left the list out of order, so a merge, not a binary search each.
+            std::stable_sort(batch.begin(), batch.end(), less);
+            std::vector<std::string> merged;
+            std::merge(model.begin(), model.end(), batch.begin(), batch.end(), std::back_inserter(merged), less);
+            model = merged;
+            break;
+        }
+        case 5: {
+            std::vector<std::string> batch;
+            for (int k = random.bounded(8); k > 0; --k)
+                batch.push_back(text());
+            list->Assign(batch);
+            if (sorted)
+                std::stable_sort(batch.begin(), batch.end(), less);
+            model = batch;
+            break;
+        }
+        case 6:
+            sorted = !sorted;
+            list->SetSorted(sorted);
+            if (sorted)
+                std::stable_sort(model.begin(), model.end(), less);
+            break;
+        case 7:
+            if (random.bounded(10) == 0) {
+                list->Clear();
+                model.clear();
+            }
+            break;
+        case 8:
+            // Replacing every entry in turn, as a run does.
+            for (int i = 0; i < n; ++i) {
+                const std::string t = "r" + std::to_string(step) + "_" + std::to_string(i);
+                list->SetItem(i, t);
+                model[size_t(i)] = t;
+            }
+            break;
+        }
+        QCOMPARE(list->Items(), model);
     }
 }
 

@@ -43,6 +43,8 @@ private slots:
     void menuKeys_data();
     void menuKeys();
     void equalDirectoryKeepsTheFileList();
+    void folderOrder_data();
+    void folderOrder();
     void comboFollowsTheDirectoryOntoAnotherDrive();
     void waysOut_data();
     void waysOut();
@@ -497,6 +499,43 @@ void PickerTest::equalDirectoryKeepsTheFileList()
     Form2->dir1->SetDirectory(Root('c') + "/SUB");
     QCOMPARE(Form2->File1->Directory(), Root('c') + "/SUB");
     QCOMPARE(Form2->File1->Count(), 0);
+}
+
+// The file list and a sorted job list order names alike, one byte at a time
+// with only the ASCII letters folded, however much of a name two share.
+void PickerTest::folderOrder_data()
+{
+    QTest::addColumn<Names>("expected");
+    QTest::newRow("alike for more than eight bytes")
+        << Names({"shot0001.png", "shot00010.png", "SHOT0001A.png", "shot0001b.png", "Shot0001c"});
+    QTest::newRow("shorter than eight bytes") << Names({"_", "A", "a0", "ab", "B", "b0"});
+    QTest::newRow("bytes above ASCII after every letter")
+        << Names({"Zed", "zeta", "Z\x7f", "\xc3\x89t\xc3\xa9", "\xc3\xa9t\xc3\xa9", "\xff"});
+    QTest::newRow("alike for two hundred bytes")
+        << Names({std::string(200, 'X') + "0", std::string(200, 'x') + "1", std::string(200, 'X') + "2"});
+}
+
+void PickerTest::folderOrder()
+{
+    QFETCH(Names, expected);
+    const std::string folder = Root('c') + "/order";
+    MakeDir(folder);
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it)
+        MakeFile(folder + "/" + *it);
+
+    Form2->dir1->SetDirectory(folder);
+    QCOMPARE(ItemsOf(Form2->File1), expected);
+    Form2->N2Click(Form2->N2);
+    QCOMPARE(ItemsOf(Form2->File1), expected);
+
+    Form1->List1->SetSorted(true);
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it)
+        Form1->List1->Add(*it);
+    QCOMPARE(ItemsOf(Form1->List1), expected);
+    Form1->List1->Clear();
+    Form2->N1Click(Form2->N1);
+    Form2->BitBtn1Click(Form2->BitBtn1);
+    QCOMPARE(ItemsOf(Form1->List1), expected);
 }
 
 void PickerTest::comboFollowsTheDirectoryOntoAnotherDrive()
