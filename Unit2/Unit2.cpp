@@ -7,7 +7,7 @@ TForm2* Form2 = nullptr;
 
 TForm2::TForm2() : TForm("Form2", "Form2")
 {
-    setGeometry(277, 323, 423, 193);
+    SetBounds(277, 323, 423, 193);
     CreateControls();
     ConnectHandlers();
     OnCreate = [this](TObject* s) { FormCreate(s); };

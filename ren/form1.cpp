@@ -1,5 +1,7 @@
 #include "ren/ren.h"
 
+#include "Unit2/Unit2.h"
+
 #include "platform/look.h"
 #include "ren/glyphs.h"
 
@@ -9,12 +11,19 @@ bool PickerShown = false;
 
 TForm1::TForm1() : TForm("Form1", "Moraven")
 {
-    setGeometry(283, 95, 418, 226);
+    // The designed place, unless the window with the picker open beneath it
+    // would run off a small (or scaled) screen.
+    const QPoint at = FitOnScreen(QRect(283, 95, 418, 226 + PickerFullHeight));
+    SetBounds(at.x(), at.y(), 418, 226);
     setWindowIcon(QIcon(QPixmap(FlaskIcon)));
+    // The picker is a part of this window, not a program of its own.
+    if (Form2)
+        Form2->SetOwner(this);
     CreateControls();
     ConnectHandlers();
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+    OnClose = [this](TObject* s) { FormClose(s); };
     OnMove = [this](TMessage& m) { WMMove(m); };
     OnNCHitTest = [this](TMessage& m) { WMNCHitTest(m); };
 }
