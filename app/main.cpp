@@ -16,7 +16,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
 
     QApplication qt(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    InstallLook();
     QApplication::setWindowIcon(QIcon(QPixmap(FlaskIcon)));
     InstallFontSubstitutes();
     // Every text of the program is Russian; the boxes' buttons and the edits'

@@ -1,8 +1,57 @@
 #include "platform/look.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
+
+namespace {
+
+// Fusion draws a focus frame only after a key has moved the focus, and then as
+// a faint tint; on black, or on a default button's frame, it can't be seen.
+class ProgramStyle : public QProxyStyle {
+public:
+    ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element != PE_FrameFocusRect) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        // A dotted frame in the control's own text colour: lime on black for
+        // check boxes, the caption's colour on a button's face.
+        const QPalette::ColorRole role =
+            widget && widget->inherits("QAbstractButton") && !widget->inherits("QCheckBox") ? QPalette::ButtonText
+                                                                                             : QPalette::WindowText;
+        painter->save();
+        painter->setPen(QPen(option->palette.color(role), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
+}  // namespace
+
+void InstallLook()
+{
+    auto* style = new ProgramStyle;
+    QApplication::setStyle(style);
+    // A desktop theme's palette (a dark one especially) would put the program's
+    // black and lime next to colours it was never meant to meet.
+    QApplication::setPalette(style->standardPalette());
+}
+
+QColor Dimmed(const QColor& text)
+{
+    return QColor(text.red() * 55 / 100, text.green() * 55 / 100, text.blue() * 55 / 100);
+}
 
 void InstallFontSubstitutes()
 {
@@ -39,12 +88,21 @@ void CondenseToFit(QWidget* w, const QString& text, int width)
 void SetColors(QWidget* w, const QColor& text, const QColor& background)
 {
     QPalette p = w->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::WindowText, text);
-        p.setColor(group, QPalette::Text, text);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor groupText = group == QPalette::Disabled ? Dimmed(text) : text;
+        p.setColor(group, QPalette::WindowText, groupText);
+        p.setColor(group, QPalette::Text, groupText);
         p.setColor(group, QPalette::Window, background);
         p.setColor(group, QPalette::Base, background);
     }
+    w->setPalette(p);
+}
+
+void SetButtonTextColor(QWidget* w, const QColor& text)
+{
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::ButtonText, text);
     w->setPalette(p);
 }
 

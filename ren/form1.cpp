@@ -67,6 +67,7 @@ void TForm1::CreateControls()
     Label2 = MakeLabel(this, "Label2", "Первое значение:", 176, 48, 91, 13);
     Gauge1 = new TGauge(this, "Gauge1", clBlue, Qt::black);
     PlaceControl(Gauge1, "Gauge1", 176, 72, 225, 17);
+    SetColors(Gauge1, clLime, Qt::black);
     Label3 = MakeLabel(this, "Label3", "Framerate", 176, 168, 47, 13);
     Label4 = MakeLabel(this, "Label4", "Min", 80, 192, 17, 13);
     Label5 = MakeLabel(this, "Label5", "Sec", 136, 192, 19, 13);
@@ -80,12 +81,12 @@ void TForm1::CreateControls()
 
     Button1 = new TButton(this, "Button1", "Выбрать файло");
     PlaceControl(Button1, "Button1", 176, 88, 97, 25);
-    {
-        QPalette p = Button1->palette();
-        p.setColor(QPalette::ButtonText, p.color(QPalette::Highlight));
-        Button1->setPalette(p);
-    }
+    // The highlight blue of the caption, darkened to read clearly on the face.
+    SetButtonTextColor(Button1, QColor(0, 84, 166));
     Edit1 = MakeEdit(this, "Edit1", 280, 32, 129, 21);
+    // Edit2 covers the pattern's lowest five rows: the text is set above them,
+    // so an underscore and the descenders of the one name that must be exact show.
+    Edit1->setTextMargins(0, 0, 0, 5);
     Button2 = new TButton(this, "Button2", "Переименовать");
     PlaceControl(Button2, "Button2", 176, 120, 97, 25);
     Edit2 = MakeEdit(this, "Edit2", 280, 48, 129, 21);

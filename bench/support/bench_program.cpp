@@ -8,7 +8,7 @@
 
 BenchProgram::BenchProgram(int& argc, char** argv) : qt(argc, argv)
 {
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    InstallLook();
     InstallFontSubstitutes();
     Application->CreateForm(Form2);
     Application->CreateForm(Form1);

@@ -16,7 +16,7 @@
 TApplication& SharedApplication()
 {
     static TApplication* app = [] {
-        QApplication::setStyle(QStringLiteral("Fusion"));
+        InstallLook();
         InstallFontSubstitutes();
         return new TApplication();
     }();
