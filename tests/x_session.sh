@@ -43,7 +43,8 @@ done
 case "$wm" in
   none) ;;
   openbox) openbox --sm-disable >/dev/null 2>&1 & pids+=($!) ;;
-  xfwm4) xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 & pids+=($!) ;;
+  # xfwm4 reads its settings over D-Bus, so it gets a session bus of its own.
+  xfwm4) dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 & pids+=($!) ;;
   *) echo "unknown window manager $wm" >&2; exit 2 ;;
 esac
 if [ "$wm" != none ]; then
