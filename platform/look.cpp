@@ -50,6 +50,36 @@ public:
     }
 };
 
+// The light palette Qt falls back on when no desktop theme speaks, set out in
+// full so that no theme (and no style asking one) decides a colour.
+QPalette LightPalette()
+{
+    const QColor face(239, 239, 239);
+    const QColor dark = face.darker(150);
+    const QColor shadow = dark.darker(135);
+    const QColor disabledText(190, 190, 190);
+    QPalette p(Qt::black, face, face.lighter(150), dark, face.darker(130), Qt::black, Qt::white);
+    p.setColor(QPalette::Midlight, face.darker(130).lighter(110));
+    p.setColor(QPalette::Button, face);
+    p.setColor(QPalette::Window, face);
+    p.setColor(QPalette::Shadow, shadow);
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+    p.setColor(QPalette::ToolTipText, Qt::black);
+    QColor placeholder = Qt::black;
+    placeholder.setAlpha(128);
+    p.setColor(QPalette::PlaceholderText, placeholder);
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Base, face);
+    p.setColor(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+    p.setColor(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
+    p.setColor(QPalette::Active, QPalette::Highlight, QColor(48, 140, 198));
+    p.setColor(QPalette::Inactive, QPalette::Highlight, QColor(48, 140, 198));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+    return p;
+}
+
 }  // namespace
 
 void InstallLook()
@@ -57,8 +87,15 @@ void InstallLook()
     auto* style = new ProgramStyle;
     QApplication::setStyle(style);
     // A desktop theme's palette (a dark one especially) would put the program's
-    // black and lime next to colours it was never meant to meet.
-    QApplication::setPalette(style->standardPalette());
+    // black and lime next to colours it was never meant to meet. A theme gives
+    // some kinds of control palettes of their own, which the one palette
+    // replaces too.
+    const QPalette palette = LightPalette();
+    QApplication::setPalette(palette);
+    for (const char* kind : {"QAbstractButton", "QPushButton", "QToolButton", "QCheckBox", "QRadioButton",
+                             "QComboBox", "QAbstractItemView", "QHeaderView", "QLineEdit", "QLabel", "QMenu",
+                             "QMenuBar", "QMessageBoxLabel", "QTabBar", "QGroupBox", "QTextEdit", "QTextControl"})
+        QApplication::setPalette(palette, kind);
 }
 
 QColor Dimmed(const QColor& text)

@@ -10,7 +10,7 @@ inline const QColor clRed(255, 0, 0);
 inline const QColor clBlue(0, 0, 255);
 
 // The program's own look whatever the desktop's theme: the Fusion style on
-// its standard light palette, with a focus frame drawn on every focused
+// Qt's plain light palette, with a focus frame drawn on every focused
 // control. Call once after the QApplication exists.
 void InstallLook();
 
