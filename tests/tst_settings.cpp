@@ -5,7 +5,8 @@
 #include "Unit2/Unit2.h"
 #include "platform/drives.h"
 #include "ren/ren.h"
-#include "renaming/rename_run.h"
+#include "ren/rename_run.h"
+#include "ren/startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,17 +66,10 @@ QByteArray SettingsTest::Settings() const
 // settings where the last run left them.
 void SettingsTest::Restart()
 {
-    delete Form1;
-    delete Form2;
-    Form1 = nullptr;
-    Form2 = nullptr;
-    StopRequested = false;
-    PickerShown = false;
+    DestroyForms();
     SetDriveTable(Drives());
     QCOMPARE(chdir(fixture->DriveRoot('c').c_str()), 0);
-    Application->ResetForms();
-    Application->CreateForm(Form2);
-    Application->CreateForm(Form1);
+    CreateForms();
 }
 
 static QList<TCheckBox*> Boxes()
@@ -168,17 +162,19 @@ void SettingsTest::exitWritesAndTheNextStartReads()
 
 void SettingsTest::closingTheWindowSavesToo()
 {
-    QTest::keyClicks(Form1->Edit1, "a##");
-    QVERIFY(Form1->close());
-    QVERIFY(!Form1->isVisible());
-    QVERIFY(Settings().contains("\nMask=a##\n"));
-
-    // The session ending saves through the same close query.
-    Form1->Edit1->clear();
+    // The session ending saves through the window's close query, and leaves
+    // the ending to the session.
     QTest::keyClicks(Form1->Edit1, "b##");
     QVERIFY(Application->QueryEndSession());
     QVERIFY(Settings().contains("\nMask=b##\n"));
     QVERIFY(!Application->Terminated());
+
+    // Closing the window saves the same way.
+    Form1->Edit1->clear();
+    QTest::keyClicks(Form1->Edit1, "a##");
+    QVERIFY(Form1->close());
+    QVERIFY(!Form1->isVisible());
+    QVERIFY(Settings().contains("\nMask=a##\n"));
 }
 
 void SettingsTest::storedValues_data()

@@ -1,6 +1,7 @@
 // The picker slides out under the real main window, rounded, stays docked to
 // it however often it opens and while the main window is dragged, and is part
 // of the main window rather than a program of its own.
+#include "support/layout.h"
 #include "support/real_window.h"
 
 #include <QDeadlineTimer>
@@ -57,13 +58,13 @@ void RealPickerSlideTest::slidesOutRoundedAndFollowsADrag()
     QVERIFY(!mainId.isEmpty());
     QTest::qWait(300);
 
-    const QString pickerId = TogglePicker(QPoint(283, 95), true);
+    const QString pickerId = TogglePicker(kMainOrigin, true);
     QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
-    QTRY_COMPARE(WindowGeometry(pickerId), QRect(283, 95 + 226, 418, 213));
+    QTRY_COMPARE(WindowGeometry(pickerId), PickerRect(226, 213));
     QTest::qWait(500);
 
     const QImage screen = GrabScreen();
-    auto at = [&](int x, int y) { return screen.pixel(283 + x, 95 + 226 + y); };
+    auto at = [&](int x, int y) { return screen.pixel(kMainOrigin.x() + x, kMainOrigin.y() + kMainHeight + y); };
     const QRgb white = qRgb(255, 255, 255);
     // The bottom corners of the shown rows are rounded; below them nothing is drawn.
     QCOMPARE(at(0, 185), white);
@@ -74,17 +75,18 @@ void RealPickerSlideTest::slidesOutRoundedAndFollowsADrag()
 
     // Dragging the main window by a free spot takes the picker along at every
     // step, before the button is let go.
-    Xdotool({"mousemove", "383", "102"});
+    const QPoint grip = kMainOrigin + QPoint(100, 7);
+    Xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
     Xdotool({"mousedown", "1"});
     for (int step = 1; step <= 4; ++step) {
-        Xdotool({"mousemove", QString::number(383 + 10 * step), QString::number(102 + 5 * step)});
-        const QPoint main(283 + 10 * step, 95 + 5 * step);
-        QTRY_COMPARE(WindowGeometry(mainId).topLeft(), main);
-        QTRY_COMPARE(WindowGeometry(pickerId), QRect(main + QPoint(0, 226), kPickerSize));
+        const QPoint by(10 * step, 5 * step);
+        Xdotool({"mousemove", QString::number(grip.x() + by.x()), QString::number(grip.y() + by.y())});
+        QTRY_COMPARE(WindowGeometry(mainId).topLeft(), kMainOrigin + by);
+        QTRY_COMPARE(WindowGeometry(pickerId), PickerRect(kMainHeight, 213).translated(by));
     }
     Xdotool({"mouseup", "1"});
-    QTRY_COMPARE(WindowGeometry(mainId).topLeft(), QPoint(323, 115));
-    QTRY_COMPARE(WindowGeometry(pickerId), QRect(323, 115 + 226, 418, 213));
+    QTRY_COMPARE(WindowGeometry(mainId).topLeft(), kMainOrigin + QPoint(40, 20));
+    QTRY_COMPARE(WindowGeometry(pickerId), PickerRect(kMainHeight, 213).translated(40, 20));
 }
 
 void RealPickerSlideTest::opensDockedEveryTimeAsPartOfTheMainWindow()
@@ -98,7 +100,7 @@ void RealPickerSlideTest::opensDockedEveryTimeAsPartOfTheMainWindow()
     for (int time = 1; time <= 10; ++time) {
         const QString pickerId = TogglePicker(main, true);
         QVERIFY2(!pickerId.isEmpty(), qPrintable(QString("the picker did not open the %1. time").arg(time)));
-        QCOMPARE(WindowGeometry(pickerId), QRect(main + QPoint(0, 226), kPickerSize));
+        QCOMPARE(WindowGeometry(pickerId), QRect(main + QPoint(0, kMainHeight), kPickerSize));
         if (time == 1) {
             // The picker belongs to the main window and stays out of the task
             // bar and window switching; the main window is the program's one
