@@ -8,6 +8,7 @@ packages=(
   libxcb1-dev
   xvfb xauth xdotool x11-utils openbox wmctrl
   fonts-liberation qt6-translations-l10n
+  clang libclang-rt-14-dev
 )
 
 missing=()
