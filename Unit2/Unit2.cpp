@@ -7,7 +7,7 @@ TForm2* Form2 = nullptr;
 
 TForm2::TForm2() : TForm("Form2", "Form2")
 {
-    setGeometry(277, 323, 423, 193);
+    SetBounds(277, 323, 423, 193);
     CreateControls();
     ConnectHandlers();
     OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -29,11 +29,7 @@ void TForm2::CreateControls()
 
     BitBtn1 = new TBitBtn(this, "BitBtn1", "Добавить в список", ArrowUpGlyph, TBitBtn::blGlyphRight);
     PlaceControl(BitBtn1, "BitBtn1", 8, 144, 225, 25);
-    {
-        QPalette p = BitBtn1->palette();
-        p.setColor(QPalette::ButtonText, Qt::black);
-        BitBtn1->setPalette(p);
-    }
+    SetButtonTextColor(BitBtn1, Qt::black);
 
     drive1 = new TDriveComboBox(this, "drive1");
     PlaceControl(drive1, "drive1", 232, 144, 177, 19);
@@ -41,9 +37,9 @@ void TForm2::CreateControls()
     {
         // A closed combo is drawn as a button.
         QPalette p = drive1->palette();
-        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             p.setColor(group, QPalette::Button, Qt::black);
-            p.setColor(group, QPalette::ButtonText, clLime);
+            p.setColor(group, QPalette::ButtonText, group == QPalette::Disabled ? Dimmed(clLime) : clLime);
         }
         drive1->setPalette(p);
     }

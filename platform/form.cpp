@@ -9,7 +9,15 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <xcb/xcb.h>
 
 TForm::TForm(const char* name, const char* caption)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -37,22 +45,64 @@ void TForm::DoCreate()
     Fire(OnCreate, this);
 }
 
+void TForm::MoveTo(QPoint place)
+{
+    place_ = place;
+    move(place);
+    KeepPlace();
+}
+
+void TForm::KeepPlace()
+{
+    // A window manager's late report on a window it withdrew earlier can leave
+    // the native window believing it sits elsewhere, and every later resize
+    // would move it there.
+    QWindow* window = windowHandle();
+    if (isVisible() && window && window->position() != place_)
+        window->setGeometry(QRect(place_, size()));
+}
+
+QPoint TForm::FitOnScreen(const QRect& wanted)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted.topLeft();
+    const QRect area = screen->availableGeometry();
+    const int left = std::max(area.left(), std::min(wanted.left(), area.left() + area.width() - wanted.width()));
+    const int top = std::max(area.top(), std::min(wanted.top(), area.top() + area.height() - wanted.height()));
+    return QPoint(left, top);
+}
+
+void TForm::SetOwner(TForm* owner)
+{
+    owned_ = true;
+    // A tool window stays with the window it is transient for.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    create();
+    owner->create();
+    windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 void TForm::SetWidth(int w)
 {
     resize(w, height());
     UpdateNativeVisibility();
+    KeepPlace();
 }
 
 void TForm::SetHeight(int h)
 {
     resize(width(), h);
     UpdateNativeVisibility();
+    KeepPlace();
 }
 
 void TForm::SetBounds(int left, int top, int w, int h)
 {
+    place_ = QPoint(left, top);
     setGeometry(left, top, w, h);
     UpdateNativeVisibility();
+    KeepPlace();
 }
 
 void TForm::SetVisible(bool visible)
@@ -65,8 +115,16 @@ void TForm::UpdateNativeVisibility()
 {
     // A window system can't show a window without area, so such a form stays hidden.
     const bool onScreen = visible_ && width() > 0 && height() > 0;
-    if (onScreen != isVisible())
-        QWidget::setVisible(onScreen);
+    if (onScreen == isVisible())
+        return;
+    if (onScreen) {
+        // The native window may still hold the place a window manager gave it
+        // when it was withdrawn; it is mapped at the program's place.
+        move(place_);
+        if (QWindow* window = windowHandle())
+            window->setGeometry(QRect(place_, size()));
+    }
+    QWidget::setVisible(onScreen);
 }
 
 void TForm::SetWindowRgn(const QRegion& region)
@@ -105,10 +163,18 @@ void TForm::closeEvent(QCloseEvent* event)
     // Closing the main form ends the program; any other form is only hidden.
     if (Application && Application->MainForm() == this)
         Application->Terminate();
+    Fire(OnClose, this);
 }
 
 void TForm::moveEvent(QMoveEvent*)
 {
+    // Only a shown window is where the screen says; a withdrawn one is wherever
+    // the window manager last left it. A form owned by another goes nowhere
+    // but where the program puts it.
+    if (owned_)
+        KeepPlace();
+    else if (isVisible())
+        place_ = pos();
     if (!OnMove)
         return;
     TMessage msg;
@@ -126,9 +192,9 @@ void TForm::mousePressEvent(QMouseEvent* event)
         Application->Dispatch([&] { OnNCHitTest(msg); });
     if (msg.Result != HTCAPTION)
         return;
-    // Let the window manager move the window where one answers; move it by hand otherwise.
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
+    // Moved by hand even where a window manager offers to move it: a window
+    // manager's move reports the new place only once the button is released,
+    // and a docked window has to follow every step of the drag.
     dragging_ = true;
     dragOffset_ = event->globalPosition().toPoint() - pos();
 }
@@ -143,6 +209,46 @@ void TForm::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         dragging_ = false;
+}
+
+// Adds states to an unmapped X window's _NET_WM_STATE, where the window manager
+// reads them when it maps the window.
+static void AddNetWmStates(WId window, std::initializer_list<const char*> names)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return a;
+    };
+    const xcb_window_t w = xcb_window_t(window);
+    const xcb_atom_t netWmState = atom("_NET_WM_STATE");
+    std::vector<xcb_atom_t> states;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, netWmState, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        states.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    free(reply);
+    for (const char* name : names)
+        if (const xcb_atom_t a = atom(name); std::find(states.begin(), states.end(), a) == states.end())
+            states.push_back(a);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmState, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
+                        states.data());
+    xcb_flush(c);
+}
+
+void TForm::showEvent(QShowEvent*)
+{
+    // One entry in the task bar and in window switching: the owner's.
+    if (owned_ && QGuiApplication::platformName() == QLatin1String("xcb"))
+        AddNetWmStates(winId(), {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
 }
 
 void TForm::paintEvent(QPaintEvent*)

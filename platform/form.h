@@ -1,11 +1,12 @@
 #pragma once
 // A borderless top-level window with the behaviour the program's forms rely on:
 // a default and a cancel button answering Enter and Esc wherever the focus is
-// in the window, creation, close-query, moved and hit-test events, dragging by
-// any spot that the hit test calls a caption, and a window region.
+// in the window, creation, close-query, close, moved and hit-test events,
+// dragging by any spot that the hit test calls a caption, and a window region.
 #include "platform/application.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QRegion>
 #include <QWidget>
 
@@ -28,6 +29,7 @@ public:
 
     TNotifyEvent OnCreate;
     std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
+    TNotifyEvent OnClose;  // the window has closed: its close query allowed it
     std::function<void(TMessage& Msg)> OnMove;       // after every move of the window
     std::function<void(TMessage& Msg)> OnNCHitTest;  // which part of the window a press hit
 
@@ -35,13 +37,16 @@ public:
     QAbstractButton* CancelButton = nullptr;   // pressed by Esc
 
     // Geometry in screen pixels. A form with no width or no height is kept off
-    // the screen even while it counts as visible.
-    int Left() const { return x(); }
-    int Top() const { return y(); }
+    // the screen even while it counts as visible. The place is the one the
+    // program gave or the user dragged the window to: a window manager that
+    // withdraws a hidden window may report it anywhere meanwhile, and showing
+    // the form again puts it back where the program wants it.
+    int Left() const { return place_.x(); }
+    int Top() const { return place_.y(); }
     int Width() const { return width(); }
     int Height() const { return height(); }
-    void SetLeft(int left) { move(left, y()); }
-    void SetTop(int top) { move(x(), top); }
+    void SetLeft(int left) { MoveTo(QPoint(left, place_.y())); }
+    void SetTop(int top) { MoveTo(QPoint(place_.x(), top)); }
     void SetWidth(int w);
     void SetHeight(int h);
     void SetBounds(int left, int top, int w, int h);
@@ -54,6 +59,16 @@ public:
     // region means the whole window.
     void SetWindowRgn(const QRegion& region);
     QRegion WindowRgn() const { return region_; }
+
+    // Where a window that wants the rectangle `wanted` goes: there when it fits
+    // the screen's available area, else moved the least distance that makes it
+    // fit (to the area's top-left corner when it is larger than the area).
+    static QPoint FitOnScreen(const QRect& wanted);
+
+    // Makes this form a part of owner's window rather than a window of its own:
+    // the window manager keeps it with its owner, above it, and leaves it out of
+    // the task bar, the pager and window switching. Call before it first shows.
+    void SetOwner(TForm* owner);
 
     // Runs the close query through the dispatch point; true when it allows the
     // close. An error in the handler refuses it.
@@ -70,12 +85,17 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool HandleDialogKey(QKeyEvent* key);
     void UpdateNativeVisibility();
+    void MoveTo(QPoint place);
+    void KeepPlace();
 
     bool visible_ = false;
+    QPoint place_;
+    bool owned_ = false;
     QRegion region_;
     bool dragging_ = false;
     QPoint dragOffset_;

@@ -31,16 +31,9 @@ void TGauge::paintEvent(QPaintEvent*)
     const QRect bar(inner.left(), inner.top(), filled, inner.height());
     p.fillRect(bar, fore_);
 
-    // The percentage reads in the bar's colour over the ground and in the
-    // ground's colour over the bar.
-    const QString text = QString::number(progress_) + '%';
+    // The percentage in the text colour, which reads on the ground and on the
+    // bar alike (the bar's blue on black would not).
     p.setFont(font());
-    p.save();
-    p.setClipRect(inner.adjusted(filled, 0, 0, 0));
-    p.setPen(fore_);
-    p.drawText(inner, Qt::AlignCenter, text);
-    p.restore();
-    p.setClipRect(bar);
-    p.setPen(back_);
-    p.drawText(inner, Qt::AlignCenter, text);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(inner, Qt::AlignCenter, QString::number(progress_) + '%');
 }

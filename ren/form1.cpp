@@ -1,5 +1,7 @@
 #include "ren/ren.h"
 
+#include "Unit2/Unit2.h"
+
 #include "platform/look.h"
 #include "ren/glyphs.h"
 
@@ -9,12 +11,19 @@ bool PickerShown = false;
 
 TForm1::TForm1() : TForm("Form1", "Moraven")
 {
-    setGeometry(283, 95, 418, 226);
+    // The designed place, unless the window with the picker open beneath it
+    // would run off a small (or scaled) screen.
+    const QPoint at = FitOnScreen(QRect(283, 95, 418, 226 + PickerFullHeight));
+    SetBounds(at.x(), at.y(), 418, 226);
     setWindowIcon(QIcon(QPixmap(FlaskIcon)));
+    // The picker is a part of this window, not a program of its own.
+    if (Form2)
+        Form2->SetOwner(this);
     CreateControls();
     ConnectHandlers();
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+    OnClose = [this](TObject* s) { FormClose(s); };
     OnMove = [this](TMessage& m) { WMMove(m); };
     OnNCHitTest = [this](TMessage& m) { WMNCHitTest(m); };
 }
@@ -58,6 +67,7 @@ void TForm1::CreateControls()
     Label2 = MakeLabel(this, "Label2", "Первое значение:", 176, 48, 91, 13);
     Gauge1 = new TGauge(this, "Gauge1", clBlue, Qt::black);
     PlaceControl(Gauge1, "Gauge1", 176, 72, 225, 17);
+    SetColors(Gauge1, clLime, Qt::black);
     Label3 = MakeLabel(this, "Label3", "Framerate", 176, 168, 47, 13);
     Label4 = MakeLabel(this, "Label4", "Min", 80, 192, 17, 13);
     Label5 = MakeLabel(this, "Label5", "Sec", 136, 192, 19, 13);
@@ -71,12 +81,12 @@ void TForm1::CreateControls()
 
     Button1 = new TButton(this, "Button1", "Выбрать файло");
     PlaceControl(Button1, "Button1", 176, 88, 97, 25);
-    {
-        QPalette p = Button1->palette();
-        p.setColor(QPalette::ButtonText, p.color(QPalette::Highlight));
-        Button1->setPalette(p);
-    }
+    // The highlight blue of the caption, darkened to read clearly on the face.
+    SetButtonTextColor(Button1, QColor(0, 84, 166));
     Edit1 = MakeEdit(this, "Edit1", 280, 32, 129, 21);
+    // Edit2 covers the pattern's lowest five rows: the text is set above them,
+    // so an underscore and the descenders of the one name that must be exact show.
+    Edit1->setTextMargins(0, 0, 0, 5);
     Button2 = new TButton(this, "Button2", "Переименовать");
     PlaceControl(Button2, "Button2", 176, 120, 97, 25);
     Edit2 = MakeEdit(this, "Edit2", 280, 48, 129, 21);

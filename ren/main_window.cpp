@@ -42,3 +42,12 @@ void TForm1::FormCloseQuery(TObject*, bool& CanClose)
     WriteSettings();
     CanClose = true;
 }
+
+void TForm1::FormClose(TObject*)
+{
+    // Closed from outside (the window manager's close, Alt+F4, the task bar) once
+    // the settings are written: the program ends as with "Выход", since a hidden
+    // main window could never be shown again.
+    StopRequested = true;
+    Application->Terminate();
+}

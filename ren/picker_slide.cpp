@@ -29,6 +29,7 @@ void SetPickerControlsVisible(bool visible)
 void OpenPicker(TForm1* f)
 {
     Form2->SetHeight(0);
+    Form2->SetLeft(f->Left());
     Form2->SetTop(f->Top() + f->Height());
     Form2->BitBtn1->hide();
     Form2->dir1->hide();
@@ -54,6 +55,8 @@ void ShutPicker()
 }
 
 }  // namespace
+
+const int PickerFullHeight = kOpenSteps + 27;
 
 void TForm1::Button1Click(TObject*)
 {

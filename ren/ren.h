@@ -63,6 +63,7 @@ public:
     void sectChange(TObject* Sender);                     // ren/calculator.cpp
     void msectChange(TObject* Sender);                    // ren/calculator.cpp
     void FormCloseQuery(TObject* Sender, bool& CanClose); // ren/main_window.cpp
+    void FormClose(TObject* Sender);                      // ren/main_window.cpp
     void List1DblClick(TObject* Sender);                  // ren/fold_animation.cpp
     void BitBtn1Click(TObject* Sender);                   // ren/list_commands.cpp
     void N1Click(TObject* Sender);                        // ren/list_commands.cpp
@@ -78,6 +79,8 @@ extern TForm1* Form1;
 extern bool ListHidden;
 // The picker window has slid open.
 extern bool PickerShown;
+// The picker's height once it has slid fully open (ren/picker_slide.cpp).
+extern const int PickerFullHeight;
 
 // The settings passes over "renamer.ini" (ren/settings.cpp).
 void ReadSettings();

@@ -20,7 +20,7 @@ void PreferXWayland()
 
 void SetUpToolkit()
 {
-    QApplication::setStyle(QStringLiteral("Fusion"));
+    InstallLook();
     QApplication::setWindowIcon(QIcon(QPixmap(FlaskIcon)));
     InstallFontSubstitutes();
     // Every text of the program is Russian; the boxes' buttons and the edits'

@@ -6,8 +6,8 @@
 // Call before the QApplication exists.
 void PreferXWayland();
 
-// The program's look and language on the running QApplication: the style, the
-// window icon, the fonts and the toolkit's own texts in Russian.
+// The program's look and language on the running QApplication: the style and
+// palette, the window icon, the fonts and the toolkit's own texts in Russian.
 void SetUpToolkit();
 
 // A fresh start of both windows: the picker first, so it becomes the main

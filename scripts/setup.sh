@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth xdotool x11-utils
+  libxcb1-dev
+  xvfb xauth xdotool x11-utils openbox wmctrl
   fonts-liberation qt6-translations-l10n
   clang libclang-rt-14-dev
   fusefat exfat-fuse dosfstools exfatprogs

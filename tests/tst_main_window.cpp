@@ -12,6 +12,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
@@ -38,12 +40,15 @@ private slots:
     void pressOnAFreeSpotDragsTheWindow_data();
     void pressOnAFreeSpotDragsTheWindow();
     void errorInAHandlerIsReportedAndTheProgramGoesOn();
+    void waysOut_data();
     void waysOut();
+    void sessionEndAsksTheCloseQueries();
     void closingTheMainFormEndsTheProgram();
     void boxesAfterExitStillWaitForTheirAnswer();
     void toolkitTextsAreRussian();
 
 private:
+    QString SettingsPath() const { return fixture->Dir() + "/config/moraven/renamer.ini"; }
     std::unique_ptr<Fixture> fixture;
 };
 
@@ -336,21 +341,42 @@ void MainWindowTest::errorInAHandlerIsReportedAndTheProgramGoesOn()
     QVERIFY(!Application->Terminated());
 }
 
+void MainWindowTest::waysOut_data()
+{
+    QTest::addColumn<bool>("byCloseCommand");
+    QTest::addColumn<bool>("writeRefused");
+    QTest::newRow("Выход") << false << false;
+    QTest::newRow("the system's close command") << true << false;
+    QTest::newRow("Выход, settings refused") << false << true;
+    QTest::newRow("the system's close command, settings refused") << true << true;
+}
+
 void MainWindowTest::waysOut()
 {
-    // The system's close command hides the main window; the program goes on.
-    QVERIFY(Form1->close());
-    QVERIFY(!Form1->isVisible());
-    QVERIFY(!Application->Terminated());
-    QVERIFY(!StopRequested);
+    // "Выход" and the system's close command (Alt+F4, the task bar, the window
+    // manager) alike write the settings, raise the stop flag and end the
+    // program; a refused write keeps it running with the window open.
+    QFETCH(bool, byCloseCommand);
+    QFETCH(bool, writeRefused);
+    if (writeRefused)
+        QVERIFY(QDir().mkpath(SettingsPath()));
+    if (byCloseCommand)
+        Form1->close();
+    else
+        Form1->Button3->click();
+    QCOMPARE(Application->Terminated(), !writeRefused);
+    QCOMPARE(StopRequested, !writeRefused);
+    QCOMPARE(Form1->isVisible(), writeRefused || !byCloseCommand);
+    QCOMPARE(QFileInfo(SettingsPath()).isFile(), !writeRefused);
+    QCOMPARE(fixture->ErrorReports().size(), size_t(writeRefused ? 1 : 0));
+}
 
-    // The session ending asks the close queries, which let it go.
+void MainWindowTest::sessionEndAsksTheCloseQueries()
+{
+    // The session ending asks the close queries, which write the settings and let it go.
     QVERIFY(Application->QueryEndSession());
-
-    // "Выход" raises the stop flag and ends the program.
-    Form1->Button3->click();
-    QVERIFY(StopRequested);
-    QVERIFY(Application->Terminated());
+    QVERIFY(QFileInfo(SettingsPath()).isFile());
+    QVERIFY(!Application->Terminated());
 }
 
 void MainWindowTest::closingTheMainFormEndsTheProgram()

@@ -177,17 +177,19 @@ void SettingsTest::exitWritesAndTheNextStartReads()
 
 void SettingsTest::closingTheWindowSavesToo()
 {
-    QTest::keyClicks(Form1->Edit1, "a##");
-    QVERIFY(Form1->close());
-    QVERIFY(!Form1->isVisible());
-    QVERIFY(Settings().contains("\nMask=a##\n"));
-
-    // The session ending saves through the same close query.
-    Form1->Edit1->clear();
+    // The session ending saves through the window's close query, and leaves
+    // the ending to the session.
     QTest::keyClicks(Form1->Edit1, "b##");
     QVERIFY(Application->QueryEndSession());
     QVERIFY(Settings().contains("\nMask=b##\n"));
     QVERIFY(!Application->Terminated());
+
+    // Closing the window saves the same way.
+    Form1->Edit1->clear();
+    QTest::keyClicks(Form1->Edit1, "a##");
+    QVERIFY(Form1->close());
+    QVERIFY(!Form1->isVisible());
+    QVERIFY(Settings().contains("\nMask=a##\n"));
 }
 
 void SettingsTest::storedValues_data()

@@ -1,13 +1,17 @@
-// The real program in a real X window: where it shows, what it draws, dragging, and Esc.
+// The real program in a real X window: where it shows, what it draws, dragging,
+// Esc, and closing from outside.
 #include "support/layout.h"
 #include "support/real_window.h"
 
+#include <QFile>
 #include <QTest>
 
 class RealMainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void showsRoundedAndDragsAndEndsOnEsc();
+    void drawsTheWholePattern();
+    void closingFromOutsideEndsTheProgramWithTheSettingsWritten();
 };
 
 void RealMainWindowTest::showsRoundedAndDragsAndEndsOnEsc()
@@ -49,6 +53,55 @@ void RealMainWindowTest::showsRoundedAndDragsAndEndsOnEsc()
     QVERIFY(program.process().waitForFinished(10000));
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process().exitCode(), 0);
+}
+
+void RealMainWindowTest::drawsTheWholePattern()
+{
+    // The pattern edit's lowest rows lie under the first-number edit; an
+    // underscore, where the exact name matters most, must still be drawn.
+    RunningProgram program;
+    const QString id = WaitForWindow("Moraven");
+    QVERIFY(!id.isEmpty());
+    const QPoint main = WindowGeometry(id).topLeft();
+    QTest::qWait(300);
+    Xdotool({"mousemove", QString::number(main.x() + 344), QString::number(main.y() + 40)});
+    Xdotool({"click", "1"});
+    Xdotool({"type", "--delay", "60", "g_____"});
+    Xdotool({"mousemove", QString::number(main.x() + 300), QString::number(main.y() + 12)});
+
+    // The longest run of the text's green in a row of the pattern's visible
+    // part (inside its frame, above Edit2 at 48): five underscores make one
+    // line, smoothed to a darker green where it falls between pixel rows.
+    auto isText = [](QRgb c) { return qRed(c) < 60 && qGreen(c) > 100 && qBlue(c) < 60; };
+    auto longestLimeRun = [&] {
+        const QImage screen = GrabScreen();
+        int longest = 0;
+        for (int y = main.y() + 32 + 2; y < main.y() + 48; ++y) {
+            int run = 0;
+            for (int x = main.x() + 280 + 2; x < main.x() + 280 + 127; ++x) {
+                run = isText(screen.pixel(x, y)) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    };
+    QTRY_VERIFY2(longestLimeRun() >= 25, "the underscores are not drawn");
+}
+
+void RealMainWindowTest::closingFromOutsideEndsTheProgramWithTheSettingsWritten()
+{
+    RunningProgram program;
+    const QString id = WaitForWindow("Moraven");
+    QVERIFY(!id.isEmpty());
+    QTest::qWait(300);
+    const QString settings = program.configDir() + "/moraven/renamer.ini";
+    QFile::remove(settings);
+
+    CloseFromOutside(id);
+    QVERIFY2(program.process().waitForFinished(20000), "the program went on running without a window");
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    QVERIFY(QFile::exists(settings));
 }
 
 QTEST_MAIN(RealMainWindowTest)

@@ -1,14 +1,54 @@
-// The picker slides out under the real main window, rounded, and follows it when dragged.
+// The picker slides out under the real main window, rounded, stays docked to
+// it however often it opens and while the main window is dragged, and is part
+// of the main window rather than a program of its own.
 #include "support/layout.h"
 #include "support/real_window.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
+
+#include <functional>
 
 class RealPickerSlideTest : public QObject {
     Q_OBJECT
 private slots:
     void slidesOutRoundedAndFollowsADrag();
+    void opensDockedEveryTimeAsPartOfTheMainWindow();
 };
+
+namespace {
+
+constexpr int kPatience = 60000;
+const QSize kPickerSize(418, 213);
+
+// "Выбрать файло" on the main window at `main`; waits for the picker to finish
+// its slide, open or shut. Returns the picker's window id.
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    QDeadlineTimer deadline(kPatience);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+QString TogglePicker(const QPoint& main, bool opens)
+{
+    Xdotool({"mousemove", QString::number(main.x() + 224), QString::number(main.y() + 100)});
+    Xdotool({"click", "1"});
+    if (!opens) {
+        WaitUntil([] { return Xdotool({"search", "--onlyvisible", "--name", "^Form2$"}).isEmpty(); });
+        return {};
+    }
+    const QString picker = WaitForWindow("Form2", kPatience);
+    if (picker.isEmpty() || !WaitUntil([&] { return WindowGeometry(picker).size() == kPickerSize; }))
+        return {};
+    return picker;
+}
+
+}  // namespace
 
 void RealPickerSlideTest::slidesOutRoundedAndFollowsADrag()
 {
@@ -18,10 +58,7 @@ void RealPickerSlideTest::slidesOutRoundedAndFollowsADrag()
     QVERIFY(!mainId.isEmpty());
     QTest::qWait(300);
 
-    // "Выбрать файло".
-    Xdotool({"mousemove", QString::number(kMainOrigin.x() + 224), QString::number(kMainOrigin.y() + 100)});
-    Xdotool({"click", "1"});
-    const QString pickerId = WaitForWindow("Form2");
+    const QString pickerId = TogglePicker(kMainOrigin, true);
     QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
     QTRY_COMPARE(WindowGeometry(pickerId), PickerRect(226, 213));
     QTest::qWait(500);
@@ -36,14 +73,58 @@ void RealPickerSlideTest::slidesOutRoundedAndFollowsADrag()
     QCOMPARE(at(209, 190), white);
     QVERIFY(at(4, 100) != white);
 
-    // Dragging the main window by a free spot takes the picker along.
-    Xdotool({"mousemove", "383", "102"});
+    // Dragging the main window by a free spot takes the picker along at every
+    // step, before the button is let go.
+    const QPoint grip = kMainOrigin + QPoint(100, 7);
+    Xdotool({"mousemove", QString::number(grip.x()), QString::number(grip.y())});
     Xdotool({"mousedown", "1"});
-    for (int step = 1; step <= 4; ++step)
-        Xdotool({"mousemove", QString::number(383 + 10 * step), QString::number(102 + 5 * step)});
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint by(10 * step, 5 * step);
+        Xdotool({"mousemove", QString::number(grip.x() + by.x()), QString::number(grip.y() + by.y())});
+        QTRY_COMPARE(WindowGeometry(mainId).topLeft(), kMainOrigin + by);
+        QTRY_COMPARE(WindowGeometry(pickerId), PickerRect(kMainHeight, 213).translated(by));
+    }
     Xdotool({"mouseup", "1"});
-    QTRY_COMPARE(WindowGeometry(mainId).topLeft(), QPoint(323, 115));
-    QTRY_COMPARE(WindowGeometry(pickerId), QRect(323, 115 + 226, 418, 213));
+    QTRY_COMPARE(WindowGeometry(mainId).topLeft(), kMainOrigin + QPoint(40, 20));
+    QTRY_COMPARE(WindowGeometry(pickerId), PickerRect(kMainHeight, 213).translated(40, 20));
+}
+
+void RealPickerSlideTest::opensDockedEveryTimeAsPartOfTheMainWindow()
+{
+    RunningProgram program;
+    const QString mainId = WaitForWindow("Moraven");
+    QVERIFY(!mainId.isEmpty());
+    QTest::qWait(300);
+    const QPoint main = WindowGeometry(mainId).topLeft();
+
+    for (int time = 1; time <= 10; ++time) {
+        const QString pickerId = TogglePicker(main, true);
+        QVERIFY2(!pickerId.isEmpty(), qPrintable(QString("the picker did not open the %1. time").arg(time)));
+        QCOMPARE(WindowGeometry(pickerId), QRect(main + QPoint(0, kMainHeight), kPickerSize));
+        if (time == 1) {
+            // The picker belongs to the main window and stays out of the task
+            // bar and window switching; the main window is the program's one
+            // entry there, named and with its icon.
+            QCOMPARE(WindowProperty(pickerId, "WM_TRANSIENT_FOR"),
+                     "WM_TRANSIENT_FOR(WINDOW): window id # 0x" + QString::number(mainId.toUInt(), 16));
+            QVERIFY(WindowProperty(pickerId, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
+            QVERIFY(!WindowProperty(mainId, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
+            QCOMPARE(WindowProperty(mainId, "_NET_WM_NAME"), QString("_NET_WM_NAME(UTF8_STRING) = \"Moraven\""));
+            QVERIFY(WindowProperty(mainId, "_NET_WM_ICON").contains("Icon ("));
+            if (UnderWindowManager()) {
+                // What the window manager lists for a task bar: only the main window shows.
+                QStringList listed;
+                const QString clients = WindowProperty("root", "_NET_CLIENT_LIST").section('#', 1);
+                for (const QString& id : clients.split(',', Qt::SkipEmptyParts)) {
+                    const QString window = QString::number(id.trimmed().toUInt(nullptr, 16));
+                    if (!WindowProperty(window, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"))
+                        listed << window;
+                }
+                QCOMPARE(listed, QStringList{mainId});
+            }
+        }
+        TogglePicker(main, false);
+    }
 }
 
 QTEST_MAIN(RealPickerSlideTest)

@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 QString Xdotool(const QStringList& args)
 {
@@ -50,6 +55,53 @@ void Click(int x, int y, int times)
 QImage GrabScreen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+QSize ScreenSize()
+{
+    const QStringList wh = Xdotool({"getdisplaygeometry"}).split(' ');
+    return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+}
+
+bool UnderWindowManager()
+{
+    const QByteArray wm = qgetenv("MORAVEN_WM");
+    return !wm.isEmpty() && wm != "none";
+}
+
+QString WindowProperty(const QString& windowId, const char* property)
+{
+    QProcess p;
+    const QStringList window = windowId == "root" ? QStringList{"-root"} : QStringList{"-id", windowId};
+    p.start(QStringLiteral("xprop"), window + QStringList{QString::fromLatin1(property)});
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+void CloseFromOutside(const QString& windowId)
+{
+    if (UnderWindowManager()) {
+        QProcess::execute(QStringLiteral("wmctrl"), {"-i", "-c", windowId});
+        return;
+    }
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return a;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = windowId.toUInt();
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
 }
 
 struct WhiteBackdrop::Impl {

@@ -20,6 +20,21 @@ QRect WindowGeometry(const QString& windowId);
 // The screen as it is now.
 QImage GrabScreen();
 
+// The screen's size in device pixels.
+QSize ScreenSize();
+
+// Whether the session runs a window manager ($MORAVEN_WM, set by x_session.sh).
+bool UnderWindowManager();
+
+// One property of a window ("root" for the root window) as xprop prints it
+// ("NAME(TYPE) = value").
+QString WindowProperty(const QString& windowId, const char* property);
+
+// Asks the window to close as a window manager does: through the window
+// manager's close (the task bar's "Close") where one runs, else by sending
+// the window the window manager's delete message directly.
+void CloseFromOutside(const QString& windowId);
+
 // Moves the pointer to a place on the screen and clicks the left button.
 void Click(int x, int y, int times = 1);
 
