@@ -1,5 +1,7 @@
 #include "platform/listbox.h"
 
+#include "platform/accessibility.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -9,7 +11,7 @@ TCustomListBox::TCustomListBox(QWidget* parent, const char* name, int itemHeight
     : QAbstractScrollArea(parent), itemHeight_(itemHeight)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleName(QString::fromLatin1(name));
+    setAccessibleDescription(QString::fromLatin1(name));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -67,6 +69,7 @@ void TCustomListBox::SetItem(int index, std::string text)
 {
     items_.at(size_t(index)) = std::move(text);
     UpdateRow(index);
+    NotifyEntryTextChanged(this, index);
 }
 
 int TCustomListBox::InsertPosition(const std::string& text) const
@@ -91,6 +94,7 @@ int TCustomListBox::Add(std::string text)
     UpdateScrollRange();
     if (index <= TopIndex() + VisibleRows())
         viewport()->update();
+    NotifyEntriesChanged(this);
     return index;
 }
 
@@ -134,6 +138,7 @@ void TCustomListBox::AddItems(std::vector<std::string> texts)
     }
     UpdateScrollRange();
     viewport()->update();
+    NotifyEntriesChanged(this);
 }
 
 void TCustomListBox::Delete(int index)
@@ -151,6 +156,7 @@ void TCustomListBox::Delete(int index)
     UpdateScrollRange();
     if (index <= TopIndex() + VisibleRows())
         viewport()->update();
+    NotifyEntriesChanged(this);
 }
 
 void TCustomListBox::Clear()
@@ -162,6 +168,7 @@ void TCustomListBox::Clear()
     anchor_ = -1;
     UpdateScrollRange();
     viewport()->update();
+    NotifyEntriesChanged(this);
 }
 
 void TCustomListBox::Assign(std::vector<std::string> items)
@@ -177,6 +184,7 @@ void TCustomListBox::Assign(std::vector<std::string> items)
     UpdateScrollRange();
     SetTopIndex(0);
     viewport()->update();
+    NotifyEntriesChanged(this);
 }
 
 void TCustomListBox::SetSelected(int index, bool selected)
@@ -189,6 +197,7 @@ void TCustomListBox::SetSelected(int index, bool selected)
     flag = selected;
     selCount_ += selected ? 1 : -1;
     UpdateRow(index);
+    NotifySelectionChanged(this, index);
 }
 
 void TCustomListBox::ClearSelection()
@@ -198,6 +207,7 @@ void TCustomListBox::ClearSelection()
     std::fill(selected_.begin(), selected_.end(), 0);
     selCount_ = 0;
     viewport()->update();
+    NotifySelectionChanged(this, -1);
 }
 
 void TCustomListBox::DeleteSelected()
@@ -228,6 +238,7 @@ void TCustomListBox::DeleteSelected()
     selCount_ = 0;
     UpdateScrollRange();
     viewport()->update();
+    NotifyEntriesChanged(this);
 }
 
 void TCustomListBox::SetSorted(bool sorted)
@@ -259,6 +270,7 @@ void TCustomListBox::SetItemIndex(int index)
         EnsureVisible(index);
         UpdateRow(index);
     }
+    NotifyCurrentChanged(this, index);
 }
 
 void TCustomListBox::EnsureVisible(int index)

@@ -114,7 +114,7 @@ void MainWindowTest::controls()
     QCOMPARE(w->geometry(), geometry);
     QCOMPARE(TextOf(w), text);
     QCOMPARE(w->isEnabled(), enabled);
-    QCOMPARE(w->accessibleName(), QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(w->accessibleDescription(), QString::fromLatin1(QTest::currentDataTag()));
 }
 
 void MainWindowTest::controlsAreCreatedInOrder()

@@ -176,7 +176,7 @@ void PickerTest::controls()
     else if (auto* combo = qobject_cast<QComboBox*>(w))
         shown = combo->currentText();
     QCOMPARE(shown, text);
-    QCOMPARE(w->accessibleName(), QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(w->accessibleDescription(), QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(w->isEnabled());
 }
 
