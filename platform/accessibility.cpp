@@ -2,13 +2,16 @@
 
 #include "platform/application.h"
 #include "platform/filecontrols.h"
+#include "platform/form.h"
 #include "platform/gauge.h"
 #include "platform/listbox.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -262,6 +265,8 @@ public:
             QAccessible::updateAccessibility(&event);
             return;
         }
+        std::sort(pending.begin(), pending.end());
+        pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
         for (int index : pending) {
             if (index >= List()->Count())
                 continue;
@@ -376,12 +381,119 @@ private:
     QTimer pending_;
 };
 
+
+// The drive combo: named by what it is for, its value the drive shown, and its
+// drives as items with their labels, as the opened list shows them.
+class ComboItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ComboItemAccessible(TDriveComboBox* combo, int index) : combo_(combo), index_(index) {}
+
+    bool isValid() const override { return combo_ && index_ < combo_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return parent() ? parent()->window() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(combo_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? combo_->itemText(index_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.selectable = true;
+        s.selected = isValid() && combo_->currentIndex() == index_;
+        s.invisible = !combo_ || !combo_->view()->isVisible();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    // Pressing an item picks that drive, as choosing it in the opened list does.
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction() || !isValid())
+            return;
+        TDriveComboBox* combo = combo_;
+        const int index = index_;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    int Index() const { return index_; }
+
+private:
+    QPointer<TDriveComboBox> combo_;
+    int index_;
+};
+
+class ComboAccessible : public QAccessibleWidget {
+public:
+    explicit ComboAccessible(TDriveComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+    ~ComboAccessible() override { ForgetItems(); }
+
+    TDriveComboBox* Combo() const { return static_cast<TDriveComboBox*>(object()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return Combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return Combo()->count(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= Combo()->count())
+            return nullptr;
+        // The entries are made anew each time the list opens; an item stands
+        // for whatever entry is at its index.
+        auto it = items_.find(index);
+        if (it != items_.end())
+            return QAccessible::accessibleInterface(it->second);
+        auto* item = new ComboItemAccessible(Combo(), index);
+        items_[index] = QAccessible::registerAccessibleInterface(item);
+        return item;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child || child->role() != QAccessible::ListItem || child->parent() != this)
+            return -1;
+        return static_cast<const ComboItemAccessible*>(child)->Index();
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+private:
+    void ForgetItems()
+    {
+        for (const auto& [index, id] : items_)
+            QAccessible::deleteAccessibleInterface(id);
+        items_.clear();
+    }
+
+    mutable std::map<int, QAccessible::Id> items_;
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object)
 {
     if (auto* list = qobject_cast<TCustomListBox*>(object))
         return new ListAccessible(list);
     if (auto* gauge = qobject_cast<TGauge*>(object))
         return new GaugeAccessible(gauge);
+    if (auto* combo = qobject_cast<TDriveComboBox*>(object))
+        return new ComboAccessible(combo);
+    // A form is a window whether or not it is on the screen: the picker is
+    // made at no size and stays hidden until it slides open.
+    if (auto* form = qobject_cast<TForm*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
     return nullptr;
 }
 

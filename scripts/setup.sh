@@ -7,6 +7,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth xdotool x11-utils
   fonts-liberation qt6-translations-l10n
+  qt6-base-private-dev
+  at-spi2-core dbus-daemon python3-pyatspi
 )
 
 missing=()
