@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -108,10 +109,33 @@ void SelectAsClick(TCustomListBox* list, int index, bool selected)
     Fire(list->OnClick, list);
 }
 
+class ListAccessible;
+// The lists a tool has asked about, found by their widget faster than
+// through Qt's cache, since a change of selection asks once per entry.
+QHash<const QWidget*, ListAccessible*>& Lists()
+{
+    static QHash<const QWidget*, ListAccessible*> lists;
+    return lists;
+}
+
 class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit ListAccessible(TCustomListBox* list) : QAccessibleWidget(list, QAccessible::List) {}
-    ~ListAccessible() override { ForgetItems(); }
+    explicit ListAccessible(TCustomListBox* list) : QAccessibleWidget(list, QAccessible::List), list_(list)
+    {
+        Lists().insert(list, this);
+    }
+    ~ListAccessible() override
+    {
+        Lists().remove(list_);
+        ForgetItems();
+    }
+
+    static ListAccessible* Of(QWidget* list)
+    {
+        if (ListAccessible* known = Lists().value(list))
+            return known;
+        return dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(list));
+    }
 
     TCustomListBox* List() const { return static_cast<TCustomListBox*>(object()); }
 
@@ -248,7 +272,7 @@ public:
             return;
         flushQueued_ = true;
         QTimer::singleShot(0, List(), [list = List()] {
-            if (auto* self = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(list)))
+            if (ListAccessible* self = ListAccessible::Of(list))
                 self->FlushSelectionEvents();
         });
     }
@@ -278,6 +302,7 @@ public:
     }
 
 private:
+    const QWidget* list_;
     mutable std::map<int, QAccessible::Id> items_;
     std::vector<int> pendingSelection_;
     bool manySelected_ = false;
@@ -505,6 +530,15 @@ T* InterfaceOf(QWidget* widget)
 
 }  // namespace
 
+namespace {
+
+class ListeningObserver : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override { accessibility_detail::listening = active; }
+};
+
+}  // namespace
+
 void InstallAccessibility()
 {
     static bool installed = false;
@@ -512,13 +546,18 @@ void InstallAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(Factory);
+    static ListeningObserver observer;
+    QAccessible::installActivationObserver(&observer);
+    accessibility_detail::listening = QAccessible::isActive();
 }
 
 namespace accessibility_detail {
 
+bool listening = false;
+
 void EntriesChanged(QWidget* list)
 {
-    auto* iface = InterfaceOf<ListAccessible>(list);
+    auto* iface = ListAccessible::Of(list);
     if (!iface)
         return;
     iface->ForgetItems();
@@ -532,7 +571,7 @@ void EntryTextChanged(QWidget* list, int index)
 {
     // Only an item a tool holds needs telling; the others read the new text
     // when they are made.
-    auto* iface = InterfaceOf<ListAccessible>(list);
+    auto* iface = ListAccessible::Of(list);
     if (!iface || !iface->HoldsItem(index))
         return;
     QAccessibleEvent event(list, QAccessible::NameChanged);
@@ -542,7 +581,7 @@ void EntryTextChanged(QWidget* list, int index)
 
 void SelectionChanged(QWidget* list, int index)
 {
-    if (auto* iface = InterfaceOf<ListAccessible>(list))
+    if (auto* iface = ListAccessible::Of(list))
         iface->QueueSelectionEvent(index);
 }
 

@@ -7,7 +7,6 @@
 // The controls tell this unit when what a tool reads has changed. While no tool
 // listens, each such call costs one flag test and nothing else; list items are
 // made only when a tool asks for them, never one per entry.
-#include <QAccessible>
 
 class QWidget;
 
@@ -16,6 +15,9 @@ class QWidget;
 void InstallAccessibility();
 
 namespace accessibility_detail {
+// Whether an assistive tool listens, kept where a change can test it for the
+// price of one load.
+extern bool listening;
 void EntriesChanged(QWidget* list);
 void EntryTextChanged(QWidget* list, int index);
 void SelectionChanged(QWidget* list, int index);
@@ -27,34 +29,34 @@ void ValueChanged(QWidget* gauge);
 // stand for other entries now.
 inline void NotifyEntriesChanged(QWidget* list)
 {
-    if (QAccessible::isActive())
+    if (accessibility_detail::listening)
         accessibility_detail::EntriesChanged(list);
 }
 
 // One entry's text was replaced where it stands.
 inline void NotifyEntryTextChanged(QWidget* list, int index)
 {
-    if (QAccessible::isActive())
+    if (accessibility_detail::listening)
         accessibility_detail::EntryTextChanged(list, index);
 }
 
 // An entry's selected state changed; -1 when many changed at once.
 inline void NotifySelectionChanged(QWidget* list, int index)
 {
-    if (QAccessible::isActive())
+    if (accessibility_detail::listening)
         accessibility_detail::SelectionChanged(list, index);
 }
 
 // The focused entry moved to index (-1 for none).
 inline void NotifyCurrentChanged(QWidget* list, int index)
 {
-    if (QAccessible::isActive())
+    if (accessibility_detail::listening)
         accessibility_detail::CurrentChanged(list, index);
 }
 
 // The gauge's value changed; it is announced a few times a second at most.
 inline void NotifyValueChanged(QWidget* gauge)
 {
-    if (QAccessible::isActive())
+    if (accessibility_detail::listening)
         accessibility_detail::ValueChanged(gauge);
 }
