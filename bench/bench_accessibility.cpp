@@ -18,6 +18,7 @@
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -81,7 +82,7 @@ int main(int argc, char** argv)
     };
     const Step steps[] = {
         {"add 100,000 from the picker", [&] { list->Clear(); }, [&] { list->AddItems(names); }},
-        {"select all (Выбрать все)", fill, [&] { Form1->N1Click(Form1->N1); }},
+        {"select all (\"Выбрать все\")", fill, [&] { Form1->N1Click(Form1->N1); }},
         {"run writes every entry", fill, [&] {
              for (int i = 0; i < n; ++i)
                  list->SetItem(i, renamed[size_t(i)]);
@@ -97,25 +98,31 @@ int main(int argc, char** argv)
         {"remove the selected", fillEveryOther, [&] { Form1->BitBtn1Click(Form1->BitBtn1); }},
     };
     std::printf("%-32s %12s %12s %8s %8s\n", "step", "no tool", "tool", "ratio", "events");
+    // The best of five rounds each, taken in turn, so neither side gains from
+    // running first on a busy machine.
     for (const Step& step : steps) {
-        step.prepare();
-        Application->ProcessMessages();
-        const double alone = TimeMs([&] {
-            step.run();
+        double alone = 1e300, withTool = 1e300;
+        long told = 0;
+        for (int round = 0; round < 5; ++round) {
+            step.prepare();
             Application->ProcessMessages();
-        });
+            alone = std::min(alone, TimeMs([&] {
+                step.run();
+                Application->ProcessMessages();
+            }));
 
-        Listen(true);
-        step.prepare();
-        Application->ProcessMessages();
-        ReadRowsInView(list);
-        events = 0;
-        const double withTool = TimeMs([&] {
-            step.run();
-            Application->ProcessMessages();  // where selection changes are told
-        });
-        const long told = events;
-        Listen(false);
+            Listen(true);
+            step.prepare();
+            Application->ProcessMessages();
+            ReadRowsInView(list);
+            events = 0;
+            withTool = std::min(withTool, TimeMs([&] {
+                step.run();
+                Application->ProcessMessages();  // where selection changes are told
+            }));
+            told = events;
+            Listen(false);
+        }
         std::printf("%-32s %9.2f ms %9.2f ms %8.2f %8ld\n", step.what, alone, withTool, withTool / alone, told);
     }
 

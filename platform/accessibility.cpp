@@ -127,14 +127,21 @@ public:
     ~ListAccessible() override
     {
         Lists().remove(list_);
+        if (last_ == this)
+            last_ = nullptr;
         ForgetItems();
     }
 
     static ListAccessible* Of(QWidget* list)
     {
-        if (ListAccessible* known = Lists().value(list))
-            return known;
-        return dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(list));
+        // A run or "Выбрать все" changes one list many times in a row.
+        if (last_ && last_->list_ == list)
+            return last_;
+        ListAccessible* found = Lists().value(list);
+        if (!found)
+            found = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(list));
+        last_ = found;
+        return found;
     }
 
     TCustomListBox* List() const { return static_cast<TCustomListBox*>(object()); }
@@ -302,6 +309,7 @@ public:
     }
 
 private:
+    static inline ListAccessible* last_ = nullptr;
     const QWidget* list_;
     mutable std::map<int, QAccessible::Id> items_;
     std::vector<int> pendingSelection_;
