@@ -6,6 +6,10 @@
 // on its own at the end.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_accessibility
+//
+// With a real tool on the desktop's bus (a session bus, the bus launcher, and
+// a client listening for object and focus events), under X with
+// QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, the tool's rounds go through Qt's bridge.
 #include "support/bench_program.h"
 
 #include "Unit2/Unit2.h"
@@ -24,12 +28,16 @@
 #include <vector>
 
 static long events = 0;
+// Set when the program starts with a tool already on the desktop's bus: the
+// tool's rounds then go through Qt's bridge to the bus rather than to a counter.
+static bool realBus = false;
 
 static void Listen(bool on)
 {
-    // What the desktop's bridge does when a screen reader starts; the events
-    // go to a counter in place of the bus.
-    QAccessible::installUpdateHandler(on ? [](QAccessibleEvent*) { ++events; } : QAccessible::UpdateHandler{});
+    // What the desktop's bridge does when a screen reader starts; without a
+    // bus the events go to a counter.
+    if (!realBus)
+        QAccessible::installUpdateHandler(on ? [](QAccessibleEvent*) { ++events; } : QAccessible::UpdateHandler{});
     QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(on);
 }
 
@@ -67,9 +75,12 @@ int main(int argc, char** argv)
     BenchProgram program(argc, argv);
     Application->ProcessMessages();
     TListBox* list = Form1->List1;
+    realBus = QAccessible::isActive();
+    Listen(false);
     const int n = 100000;
     const std::vector<std::string> names = Names(n, "shot"), renamed = Names(n, "clip");
-    std::printf("platform: %s, %d entries\n", qPrintable(QGuiApplication::platformName()), n);
+    std::printf("platform: %s, %d entries, tool %s\n", qPrintable(QGuiApplication::platformName()), n,
+                realBus ? "on the accessibility bus (events not counted)" : "in the process, counting events");
 
     const auto fill = [&] {
         list->Clear();

@@ -10,6 +10,8 @@
 #include <QAccessibleWidget>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMouseEvent>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -83,8 +85,9 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
-    // Toggling is a Ctrl+click on the entry.
-    QStringList actionNames() const override { return {toggleAction()}; }
+    // Toggling is a Ctrl+click on the entry; pressing is a double-click on it,
+    // which adds a file, enters a directory or folds the job list.
+    QStringList actionNames() const override { return {toggleAction(), pressAction()}; }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& name) override;
 
@@ -357,8 +360,21 @@ QAccessible::State ListItemAccessible::state() const
 
 void ListItemAccessible::doAction(const QString& name)
 {
-    if (name == toggleAction() && isValid())
+    if (!isValid())
+        return;
+    if (name == toggleAction()) {
         SelectAsClick(list_, index_, !list_->Selected(index_));
+    } else if (name == pressAction()) {
+        // The lists act on a double-click in their mouse handlers (the
+        // directory list enters the directory there), so the tool's press
+        // arrives as one, on the entry brought into view.
+        TCustomListBox* list = list_;
+        list->SetTopIndex(index_);
+        const QPointF at = list->ItemRect(index_).center();
+        QMouseEvent click(QEvent::MouseButtonDblClick, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &click);
+    }
 }
 
 // The gauge as a progress bar from 0 to 100 that reads as it shows: "37%".

@@ -320,6 +320,12 @@ void AccessibilityTest::directoryListSelectsOneEntry()
     QCOMPARE(dirs->ItemIndex(), levels + 1);
     QVERIFY(!iface->tableInterface()->selectColumn(0));
     QCOMPARE(dirs->SelCount(), 1);
+
+    // Pressing an entry is a double-click on it: the picker enters the directory.
+    const std::string start = dirs->Directory();
+    iface->child(levels)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(dirs->Directory(), start + "/sub1");
+    QCOMPARE(Form2->File1->Directory(), start + "/sub1");
 }
 
 void AccessibilityTest::selectedFilesAreAddedToTheJobList()
@@ -329,6 +335,9 @@ void AccessibilityTest::selectedFilesAreAddedToTheJobList()
     QVERIFY(files->selectRow(1));
     Iface(Form2->BitBtn1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(Form1->List1->Items(), std::vector<std::string>({"f2.jpg", "g\xff.jpg"}));
+    // Pressing a file is a double-click on it: it is added.
+    Iface(Form2->File1)->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(Form1->List1->Items(), std::vector<std::string>({"f2.jpg", "g\xff.jpg", "h.txt"}));
     QCOMPARE(Iface(Form1->List1)->child(1)->text(QAccessible::Name), QString::fromUtf8("g\uFFFD.jpg"));
 }
 
