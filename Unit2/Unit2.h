@@ -13,21 +13,22 @@ class TForm2 : public TForm {
 public:
     TForm2();
 
-    TShape* Shape1;
-    TDirectoryListBox* dir1;
-    TFileListBox* File1;
-    TBitBtn* BitBtn1;
-    TDriveComboBox* drive1;
-    TButton* Button1;
-    TPopupMenu* PopupMenu1;
-    TMenuItem* N1;
-    TCheckBox* CheckBox1;
-    TMenuItem* N2;
-    TPopupMenu* PopupMenu2;
-    TMenuItem* N3;
+    // Controls, in creation order.
+    TShape* Shape1;             // the lime outline of the window
+    TDirectoryListBox* dir1;    // the folder's path and its subfolders
+    TFileListBox* File1;        // the folder's files, several selectable
+    TBitBtn* BitBtn1;           // "Добавить в список": the selected files to the job list
+    TDriveComboBox* drive1;     // the drives (mounted volumes)
+    TButton* Button1;           // "Якобы выход": out of sight; Esc presses it
+    TPopupMenu* PopupMenu1;     // the file list's menu
+    TMenuItem* N1;              // "Выбрать все" (Ctrl+A)
+    TCheckBox* CheckBox1;       // "Чистить список": empty the job list after a run
+    TMenuItem* N2;              // "Обновить" (F5): read the file list again
+    TPopupMenu* PopupMenu2;     // the directory list's menu
+    TMenuItem* N3;              // "Обновить" (F5): read the directory list again
 
-    void FormCreate(TObject* Sender);
-    void dir1Change(TObject* Sender);
+    void FormCreate(TObject* Sender);     // Unit2/Unit2.cpp
+    void dir1Change(TObject* Sender);     // Unit2/picker_handlers.cpp, as are the rest
     void drive1Change(TObject* Sender);
     void BitBtn1Click(TObject* Sender);
     void File1DblClick(TObject* Sender);
@@ -37,8 +38,8 @@ public:
     void N3Click(TObject* Sender);
 
 private:
-    void CreateControls();
-    void ConnectHandlers();
+    void CreateControls();   // Unit2/Unit2.cpp
+    void ConnectHandlers();  // Unit2/Unit2.cpp
 };
 
 extern TForm2* Form2;

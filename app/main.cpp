@@ -1,36 +1,18 @@
 // Moraven: renames frame files to numbered names and turns times into frame numbers.
-#include "Unit2/Unit2.h"
 #include "platform/application.h"
-#include "platform/look.h"
-#include "platform/toolkit_language.h"
-#include "ren/glyphs.h"
-#include "ren/ren.h"
+#include "ren/startup.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    // The program places its own windows, which Wayland does not allow: go
-    // through XWayland unless the user picked a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-
+    PreferXWayland();
     QApplication qt(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setWindowIcon(QIcon(QPixmap(FlaskIcon)));
-    InstallFontSubstitutes();
-    // Every text of the program is Russian; the boxes' buttons and the edits'
-    // menus should be too.
-    InstallToolkitLanguage("ru");
+    SetUpToolkit();
 
     TApplication app;
-    // The picker comes first and so becomes the main form: the one the loop
-    // shows and whose closing ends the program.
-    Application->CreateForm(Form2);
-    Application->CreateForm(Form1);
+    CreateForms();
     Application->Run();
-
-    delete Form1;
-    delete Form2;
+    DestroyForms();
     return 0;
 }

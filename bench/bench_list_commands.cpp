@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     std::vector<std::string> plain = names;
     const double sortFloor = TimeMs([&] {
         std::stable_sort(plain.begin(), plain.end(),
-                         [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
+                         LessTextNoCase());
     });
     const double sortOff = TimeMs([] { Form1->c5->SetChecked(false); });
     std::printf("sorting on               %9.2f ms   floor %7.2f ms   ratio %8.1f\n", sortOn, sortFloor,

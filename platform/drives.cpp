@@ -1,6 +1,7 @@
 #include "platform/drives.h"
 
 #include "platform/errors.h"
+#include "platform/text_case.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -224,14 +225,9 @@ char DriveOfPath(const std::string& path)
     return drives.empty() ? 'c' : drives.front().letter;
 }
 
-static char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 bool FindDrive(char letter, TDriveInfo& drive)
 {
-    letter = Lower(letter);
+    letter = LowerAscii(letter);
     for (const TDriveInfo& d : Table())
         if (d.letter == letter) {
             drive = d;
@@ -240,23 +236,11 @@ bool FindDrive(char letter, TDriveInfo& drive)
     return false;
 }
 
-bool DriveReady(char letter)
-{
-    TDriveInfo d;
-    if (!FindDrive(letter, d))
-        return false;
-    const int fd = open(d.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
-}
-
 std::string DriveCurrentDirectory(char letter)
 {
     TDriveInfo d;
     if (!FindDrive(letter, d))
-        RaiseInOutError(std::string(1, Lower(letter)) + ":", ENODEV);
+        RaiseInOutError(std::string(1, LowerAscii(letter)) + ":", ENODEV);
     const std::string cwd = CurrentDirectory();
     if (!cwd.empty() && DriveOfPath(cwd) == d.letter && HasPrefixDir(cwd, d.root))
         return cwd;

@@ -38,8 +38,6 @@ std::vector<TDriveInfo> DrivesFromMountInfo(const std::string& mountinfo);
 char DriveOfPath(const std::string& path);
 // The drive's entry, or false when there is no such letter.
 bool FindDrive(char letter, TDriveInfo& drive);
-// True when the drive exists and its root can be entered.
-bool DriveReady(char letter);
 // Where the drive was last entered: the process's current directory when it
 // lies on that drive, else the directory remembered for it, else its root.
 // Raises EInOutError when there is no such drive.

@@ -1,8 +1,6 @@
 #pragma once
-// The error kinds the program raises and the integer conversion that raises
-// EConvertError. Messages are plain UTF-8 text; the default error report shows
+// The error kinds the program raises. Messages are plain UTF-8 text; the default error report shows
 // them (see TApplication::ShowException).
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -29,14 +27,3 @@ class EIniFileException : public Exception {
 public:
     using Exception::Exception;
 };
-
-// Signed 32-bit conversion: blanks before the number, an optional sign, decimal
-// digits, or hexadecimal digits after "$", "0x" or "0X". Anything else, or a
-// value outside the 32-bit range, raises EConvertError with
-// "'<text>' is not a valid integer value".
-int32_t StrToInt(const std::string& text);
-
-// The same rules without raising: false where StrToInt would raise.
-bool TryStrToInt(const std::string& text, int32_t& value);
-
-std::string IntToStr(int64_t value);

@@ -1,6 +1,8 @@
 #include "platform/filecontrols.h"
 
 #include "platform/drives.h"
+
+#include "platform/text_case.h"
 #include "platform/errors.h"
 
 #include <QAbstractItemView>
@@ -16,11 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
 
 // One pass over a directory, sorting its entries into files and
 // subdirectories. A link counts as what it points to; a dangling link is a
@@ -58,7 +55,7 @@ void EnterDrive(char letter)
 {
     TDriveInfo drive;
     if (!FindDrive(letter, drive))
-        RaiseInOutError(std::string(1, Lower(letter)) + ":", ENODEV);
+        RaiseInOutError(std::string(1, LowerAscii(letter)) + ":", ENODEV);
     const int fd = open(drive.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         RaiseInOutError(drive.root, errno);
@@ -116,7 +113,7 @@ void TDriveComboBox::FillEntries()
 
 int TDriveComboBox::IndexOfDrive(char letter) const
 {
-    return findData(QVariant(int(Lower(letter))));
+    return findData(QVariant(int(LowerAscii(letter))));
 }
 
 void TDriveComboBox::showPopup()
@@ -136,7 +133,7 @@ void TDriveComboBox::showPopup()
 
 void TDriveComboBox::SetDrive(char letter)
 {
-    letter = Lower(letter);
+    letter = LowerAscii(letter);
     if (currentIndex() >= 0 && letter == drive_)
         return;
     drive_ = letter;
@@ -197,7 +194,7 @@ TDirectoryListBox::Listing TDirectoryListBox::Read(const std::string& directory)
     listing.levels = int(listing.entries.size());
 
     std::sort(subdirs.begin(), subdirs.end(),
-              [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
+              LessTextNoCase());
     listing.entries.insert(listing.entries.end(), std::make_move_iterator(subdirs.begin()),
                            std::make_move_iterator(subdirs.end()));
     return listing;
@@ -246,7 +243,7 @@ void TDirectoryListBox::SetDirectory(const std::string& path)
 
 void TDirectoryListBox::SetDrive(char letter)
 {
-    letter = Lower(letter);
+    letter = LowerAscii(letter);
     if (letter == Drive())
         return;
     EnterDrive(letter);

@@ -1,7 +1,8 @@
 #include "platform/fileops.h"
 
+#include "platform/posix_util.h"
+
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -13,56 +14,9 @@
 
 namespace {
 
-// Keeps the errno of a failure through the clean-up calls that follow it.
-class KeepErrno {
-public:
-    ~KeepErrno() { errno = saved_; }
-
-private:
-    int saved_ = errno;
-};
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd_ >= 0) {
-            KeepErrno keep;
-            close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    void reset(int fd)
-    {
-        if (fd_ >= 0) {
-            KeepErrno keep;
-            close(fd_);
-        }
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
-
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The folder a name lies in, where its temporary file is made so that the
-// final link or rename stays within one file system.
-std::string FolderOf(const std::string& name)
-{
-    const size_t slash = name.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return name.substr(0, slash);
 }
 
 // A named temporary file beside the target; its name is short, so that a target
@@ -71,22 +25,6 @@ int MakeTemporary(const std::string& folder, std::string& path)
 {
     path = folder + "/.moraven-XXXXXX";
     return mkostemp(path.data(), O_CLOEXEC);
-}
-
-bool WriteAll(int fd, const char* data, size_t size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = pwrite(fd, data, size, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
 }
 
 // The data, then the source's permissions and times. A failed write (a full
@@ -121,7 +59,7 @@ bool CopyContents(int in, int out, const struct stat& source)
                     continue;
                 return false;
             }
-            if (!WriteAll(out, buffer.data(), size_t(n), outOffset))
+            if (!WriteAll(out, std::string_view(buffer.data(), size_t(n)), outOffset))
                 return false;
             inOffset += n;
             outOffset += n;
@@ -141,7 +79,7 @@ bool Copy(const std::string& from, const std::string& to, bool failIfExists, boo
 // sync a folder keeps its names as safe as it can anyway.
 bool SyncFolder(const std::string& folder)
 {
-    Fd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0)
         return false;
     return fsync(fd.get()) == 0 || errno == EINVAL;
@@ -257,7 +195,7 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
 bool CopyNoReplace(int in, const struct stat& source, const std::string& to, const std::string& folder,
                    bool syncData)
 {
-    Fd out(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    UniqueFd out(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (out.get() >= 0) {
         if (!CopyContents(in, out.get(), source) || (syncData && fdatasync(out.get()) != 0))
             return false;
@@ -290,7 +228,7 @@ bool CopyNoReplace(int in, const struct stat& source, const std::string& to, con
 bool CopyReplacing(int in, const struct stat& source, const std::string& to, const std::string& folder)
 {
     std::string temporary;
-    Fd out(MakeTemporary(folder, temporary));
+    UniqueFd out(MakeTemporary(folder, temporary));
     if (out.get() < 0)
         return false;
     if (CopyContents(in, out.get(), source) && fdatasync(out.get()) == 0 &&
@@ -305,11 +243,10 @@ bool CopyReplacing(int in, const struct stat& source, const std::string& to, con
 bool Copy(const std::string& existingName, const std::string& newName, bool failIfExists, bool syncData)
 {
     // A file-size limit must fail the write, not end the program half-way through a copy.
-    static const bool oversizeWritesFail = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
-    (void)oversizeWritesFail;
+    IgnoreFileSizeSignal();
 
     // Non-blocking, so that a pipe's name cannot hang the program before it is refused.
-    Fd in(open(existingName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueFd in(open(existingName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (in.get() < 0)
         return false;
     struct stat source;

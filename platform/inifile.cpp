@@ -1,6 +1,7 @@
 #include "platform/inifile.h"
 
 #include "platform/errors.h"
+#include "platform/numbers.h"
 #include "platform/profile.h"
 
 namespace {

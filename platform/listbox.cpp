@@ -78,7 +78,7 @@ int TCustomListBox::InsertPosition(const std::string& text) const
         return Count();
     // After any equal entries, so entries that compare equal keep their order.
     auto it = std::upper_bound(items_.begin(), items_.end(), text,
-                               [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
+                               LessTextNoCase());
     return int(it - items_.begin());
 }
 
@@ -107,7 +107,7 @@ void TCustomListBox::AddItems(std::vector<std::string> texts)
         items_.insert(items_.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
         selected_.resize(items_.size(), 0);
     } else {
-        const auto less = [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; };
+        const auto less = LessTextNoCase();
         std::stable_sort(texts.begin(), texts.end(), less);
         // Merge positions first, so the selection, focus and anchor can follow
         // their entries: an old entry moves down by the new ones placed before it.
@@ -175,7 +175,7 @@ void TCustomListBox::Assign(std::vector<std::string> items)
 {
     if (sorted_)
         std::stable_sort(items.begin(), items.end(),
-                         [](const std::string& a, const std::string& b) { return CompareTextNoCase(a, b) < 0; });
+                         LessTextNoCase());
     items_ = std::move(items);
     selected_.assign(items_.size(), 0);
     selCount_ = 0;

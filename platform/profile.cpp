@@ -1,10 +1,10 @@
 #include "platform/profile.h"
 
+#include "platform/posix_util.h"
 #include "platform/text_case.h"
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
@@ -125,56 +125,27 @@ ReadResult ReadWholeFile(const std::string& path, std::string& text)
     text.clear();
     // Non-blocking, so that a pipe under the file's name is refused rather
     // than waited on; a regular file reads the same either way.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize) {
-        close(fd);
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize)
         return ReadResult::Failed;
-    }
     text.reserve(size_t(st.st_size));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+        const ssize_t n = read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            close(fd);
+        if (n < 0)
             return ReadResult::Failed;
-        }
         if (n == 0)
             break;
         text.append(buffer, size_t(n));
-        if (text.size() > size_t(kMaxFileSize)) {  // grew while being read
-            close(fd);
+        if (text.size() > size_t(kMaxFileSize))  // grew while being read
             return ReadResult::Failed;
-        }
     }
-    close(fd);
     return ReadResult::Ok;
-}
-
-bool WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-std::string ParentOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool MakeFolders(const std::string& path)
@@ -182,7 +153,7 @@ bool MakeFolders(const std::string& path)
     struct stat st;
     if (stat(path.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
-    const std::string parent = ParentOf(path);
+    const std::string parent = FolderOf(path);
     if (parent != path && !MakeFolders(parent))
         return false;
     return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
@@ -194,12 +165,11 @@ bool ReplaceFile(const std::string& path, const std::string& data, const struct 
 {
     // A file-size limit must refuse the write, not end the program with the
     // settings unsaved and the temporary left behind.
-    static const bool oversizeWritesFail = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
-    (void)oversizeWritesFail;
+    IgnoreFileSizeSignal();
 
     std::string temp = path + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0)
         return false;
     mode_t mode;
     if (old) {
@@ -207,14 +177,14 @@ bool ReplaceFile(const std::string& path, const std::string& data, const struct 
         // Root writing a user's file (through sudo, say) leaves it the user's.
         // Anyone else can only give it their own, and a file system without
         // owners refuses: the file is still worth writing then.
-        [[maybe_unused]] const int owned = fchown(fd, old->st_uid, old->st_gid);
+        [[maybe_unused]] const int owned = fchown(fd.get(), old->st_uid, old->st_gid);
     } else {
         const mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, data) && fdatasync(fd) == 0;
-    ok = close(fd) == 0 && ok;
+    bool ok = fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), data, 0) && fdatasync(fd.get()) == 0;
+    ok = fd.close() && ok;
     if (ok)
         ok = rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
@@ -298,7 +268,7 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
             std::free(real);
         }
     }
-    if (!MakeFolders(ParentOf(path)))
+    if (!MakeFolders(FolderOf(path)))
         return false;
 
     std::string text;

@@ -4,6 +4,12 @@
 // comparison never depends on the locale.
 #include <string_view>
 
+// The ASCII letters A to Z as a to z; every other byte as it is.
+constexpr char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 // Negative, zero or positive, one byte at a time ('f10' before 'f2').
 int CompareTextNoCase(std::string_view a, std::string_view b);
 
@@ -11,3 +17,8 @@ inline bool SameTextNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && CompareTextNoCase(a, b) == 0;
 }
+
+// CompareTextNoCase as an ordering, for sorting and searching names.
+struct LessTextNoCase {
+    bool operator()(std::string_view a, std::string_view b) const { return CompareTextNoCase(a, b) < 0; }
+};

@@ -1,7 +1,7 @@
 // The time-to-frame calculator: minutes, seconds and milliseconds at a frame
 // rate give the frame shown at that moment, and optionally its distance from a
 // reference frame. Everything it knows lives in its controls' texts.
-#include "platform/errors.h"
+#include "platform/numbers.h"
 #include "ren/frame_arithmetic.h"
 #include "ren/ren.h"
 #include "renaming/pattern.h"

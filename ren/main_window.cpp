@@ -2,15 +2,13 @@
 #include "ren/ren.h"
 
 #include "Unit2/Unit2.h"
-#include "platform/formatsettings.h"
-#include "renaming/rename_run.h"
 #include "platform/region.h"
+#include "ren/rename_run.h"
 
 void TForm1::FormCreate(TObject*)
 {
     Show();
     ListHidden = false;
-    SetDecimalSeparator('.');
     SetWindowRgn(CreateRoundRectRgn(0, 0, Width(), Height(), 56, 56));
     ReadSettings();
 }

@@ -4,7 +4,7 @@
 #include "Unit2/Unit2.h"
 #include "platform/region.h"
 #include "ren/ren.h"
-#include "renaming/rename_run.h"
+#include "ren/rename_run.h"
 
 namespace {
 

@@ -15,60 +15,61 @@ class TForm1 : public TForm {
 public:
     TForm1();
 
-    TButton* Button1;
-    TEdit* Edit1;
-    TLabel* Label1;
-    TButton* Button2;
-    TEdit* Edit2;
-    TLabel* Label2;
-    TListBox* List1;
-    TGauge* Gauge1;
-    TCheckBox* c1;
-    TCheckBox* c2;
-    TCheckBox* c3;
-    TCheckBox* c4;
-    TCheckBox* c5;
-    TCheckBox* c6;
-    TEdit* Frmt;
-    TEdit* mint;
-    TLabel* Label3;
-    TLabel* Label4;
-    TEdit* Edit3;
-    TLabel* Label5;
-    TEdit* sect;
-    TLabel* Label6;
-    TEdit* msect;
-    TButton* Button4;
-    TLabel* Label7;
-    TShape* Shape1;
-    TShape* Shape2;
-    TLabel* Label8;
-    TEdit* Edit4;
-    TBitBtn* Button3;
-    TBitBtn* BitBtn1;
-    TPopupMenu* PopupMenu1;
-    TMenuItem* N1;
+    // Controls as declared; ren/form1.cpp creates them, later ones lying above earlier ones.
+    TButton* Button1;         // "Выбрать файло": slides the picker open or shut
+    TEdit* Edit1;             // "Маска:": the name pattern, each '#' one digit
+    TLabel* Label1;           // "Маска:"
+    TButton* Button2;         // "Переименовать": the rename run
+    TEdit* Edit2;             // "Первое значение:": the first number
+    TLabel* Label2;           // "Первое значение:"
+    TListBox* List1;          // the job list: names to rename, in the picker's folder
+    TGauge* Gauge1;           // progress of a rename run, in per cent
+    TCheckBox* c1;            // "Обратный порядок": number the list from its last entry
+    TCheckBox* c2;            // "Хранить расширения": keep each file's extension
+    TCheckBox* c3;            // "Копировать": copy instead of renaming
+    TCheckBox* c4;            // "Переписать": a copy may replace a file (only with c3)
+    TCheckBox* c5;            // "Сортировать": keep the job list sorted
+    TCheckBox* c6;            // "Сдвиг вверх": work from the last entry to the first
+    TEdit* Frmt;              // "Framerate": frames per second
+    TEdit* mint;              // "Min": minutes of the time
+    TLabel* Label3;           // "Framerate"
+    TLabel* Label4;           // "Min"
+    TEdit* Edit3;             // the frame at that time (the calculator's result)
+    TLabel* Label5;           // "Sec"
+    TEdit* sect;              // "Sec": seconds of the time
+    TLabel* Label6;           // "Msec"
+    TEdit* msect;             // "Msec": milliseconds of the time
+    TButton* Button4;         // "Посчитать": the calculator
+    TLabel* Label7;           // the title "Moraven"
+    TShape* Shape1;           // the lime outline of the whole window
+    TShape* Shape2;           // the line under the title
+    TLabel* Label8;           // "Кадр:"
+    TEdit* Edit4;             // "Кадр:": the reference frame the result is measured from
+    TBitBtn* Button3;         // "Выход": saves the settings and ends the program
+    TBitBtn* BitBtn1;         // "Убрать из списка": removes the selected entries
+    TPopupMenu* PopupMenu1;   // the job list's menu
+    TMenuItem* N1;            // "Выбрать все" (Ctrl+A)
 
-    void WMMove(TMessage& Msg);
-    void WMNCHitTest(TMessage& Msg);
-    void Button1Click(TObject* Sender);  // ren/picker_slide.cpp
-    void Button2Click(TObject* Sender);  // renaming/rename_run.cpp
-    void Button3Click(TObject* Sender);
-    void c3Click(TObject* Sender);  // ren/list_commands.cpp
-    void c5Click(TObject* Sender);  // ren/list_commands.cpp
-    void FormCreate(TObject* Sender);
-    void Button4Click(TObject* Sender);  // ren/calculator.cpp
-    void mintChange(TObject* Sender);    // ren/calculator.cpp
-    void sectChange(TObject* Sender);    // ren/calculator.cpp
-    void msectChange(TObject* Sender);   // ren/calculator.cpp
-    void FormCloseQuery(TObject* Sender, bool& CanClose);
-    void List1DblClick(TObject* Sender);  // ren/fold_animation.cpp
-    void BitBtn1Click(TObject* Sender);   // ren/list_commands.cpp
-    void N1Click(TObject* Sender);        // ren/list_commands.cpp
+    void WMMove(TMessage& Msg);                           // ren/main_window.cpp
+    void WMNCHitTest(TMessage& Msg);                      // ren/main_window.cpp
+    void Button1Click(TObject* Sender);                   // ren/picker_slide.cpp
+    void Button2Click(TObject* Sender);                   // ren/rename_run.cpp
+    void Button3Click(TObject* Sender);                   // ren/main_window.cpp
+    void c3Click(TObject* Sender);                        // ren/list_commands.cpp
+    void c5Click(TObject* Sender);                        // ren/list_commands.cpp
+    void FormCreate(TObject* Sender);                     // ren/main_window.cpp
+    void Button4Click(TObject* Sender);                   // ren/calculator.cpp
+    void mintChange(TObject* Sender);                     // ren/calculator.cpp
+    void sectChange(TObject* Sender);                     // ren/calculator.cpp
+    void msectChange(TObject* Sender);                    // ren/calculator.cpp
+    void FormCloseQuery(TObject* Sender, bool& CanClose); // ren/main_window.cpp
+    void List1DblClick(TObject* Sender);                  // ren/fold_animation.cpp
+    void BitBtn1Click(TObject* Sender);                   // ren/list_commands.cpp
+    void N1Click(TObject* Sender);                        // ren/list_commands.cpp
 
 private:
-    void CreateControls();
-    void ConnectHandlers();
+    void CreateControls();   // ren/form1.cpp
+    void ConnectHandlers();  // ren/form1.cpp
 };
 
 extern TForm1* Form1;

@@ -1,5 +1,6 @@
 // The picker slide and the job list fold: where every moved thing ends up.
 #include "support/fixture.h"
+#include "support/layout.h"
 
 #include "Unit2/Unit2.h"
 #include "platform/region.h"
@@ -112,7 +113,7 @@ void AnimationsTest::openAndShut()
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QVERIFY(PickerShown);
     QVERIFY(Form2->Visible());
-    QCOMPARE(Form2->geometry(), QRect(283, 95 + 226, 418, 213));
+    QCOMPARE(Form2->geometry(), PickerRect(226, 213));
     QCOMPARE(Form2->Shape1->size(), QSize(417, 185));
     QCOMPARE(Form2->WindowRgn(), CreateRoundRectRgn(0, 0, 418, 186, 45, 45));
     for (QWidget* control : PickerControls()) {
@@ -123,7 +124,7 @@ void AnimationsTest::openAndShut()
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
     QVERIFY(!PickerShown);
     QVERIFY(!Form2->Visible());
-    QCOMPARE(Form2->geometry(), QRect(283, 95 + 226, 418, 27));
+    QCOMPARE(Form2->geometry(), PickerRect(226, 27));
     // The outline can't be -1 pixels high; it stops at 0.
     QCOMPARE(Form2->Shape1->size(), QSize(417, 0));
     QCOMPARE(Form2->WindowRgn(), CreateRoundRectRgn(0, 0, 418, 1, 47, 47));
@@ -135,7 +136,7 @@ void AnimationsTest::openingAfterAFoldStartsAtTheNewBottom()
 {
     QTest::mouseDClick(Form1->List1->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
     QTest::mouseClick(Form1->Button1, Qt::LeftButton);
-    QCOMPARE(Form2->geometry(), QRect(283, 95 + 286, 418, 213));
+    QCOMPARE(Form2->geometry(), PickerRect(286, 213));
 }
 
 void AnimationsTest::pressDuringASlideRunsAWholeSlideInside_data()

@@ -1,12 +1,14 @@
 // The main window: its controls, keyboard, shape, dragging, docking and ways out.
+#include "support/controls_table.h"
 #include "support/fixture.h"
+#include "support/layout.h"
 
 #include "Unit2/Unit2.h"
-#include "platform/errors.h"
+#include "platform/numbers.h"
 #include "platform/region.h"
 #include "platform/toolkit_language.h"
 #include "ren/ren.h"
-#include "renaming/rename_run.h"
+#include "ren/rename_run.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,71 +52,45 @@ static QWidget* Control(const char* name)
     return Form1->findChild<QWidget*>(QString::fromLatin1(name));
 }
 
-static QString TextOf(QWidget* w)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        return e->text();
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        return b->text();
-    if (auto* l = qobject_cast<QLabel*>(w))
-        return l->text();
-    return {};
-}
 
 void MainWindowTest::controls_data()
 {
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("enabled");
-    auto row = [](const char* name, const char* cls, QRect r, const char* text, bool enabled = true) {
-        QTest::newRow(name) << cls << r << QString::fromUtf8(text) << enabled;
-    };
-    row("Shape1", "TShape", {0, 0, 417, 225}, "");
-    row("Label1", "TLabel", {176, 32, 36, 13}, "Маска:");
-    row("Label2", "TLabel", {176, 48, 91, 13}, "Первое значение:");
-    row("Gauge1", "TGauge", {176, 72, 225, 17}, "");
-    row("Label3", "TLabel", {176, 168, 47, 13}, "Framerate");
-    row("Label4", "TLabel", {80, 192, 17, 13}, "Min");
-    row("Label5", "TLabel", {136, 192, 19, 13}, "Sec");
-    row("Label6", "TLabel", {192, 192, 26, 13}, "Msec");
-    row("Shape2", "TShape", {0, 24, 417, 1}, "");
-    row("Label8", "TLabel", {176, 152, 28, 13}, "Кадр:");
-    row("Button1", "TButton", {176, 88, 97, 25}, "Выбрать файло");
-    row("Edit1", "TEdit", {280, 32, 129, 21}, "");
-    row("Button2", "TButton", {176, 120, 97, 25}, "Переименовать");
-    row("Edit2", "TEdit", {280, 48, 129, 21}, "");
-    row("List1", "TListBox", {8, 32, 169, 134}, "");
-    row("c1", "TCheckBox", {272, 104, 121, 17}, "Обратный порядок");
-    row("c2", "TCheckBox", {272, 120, 129, 17}, "Хранить расширения");
-    row("c3", "TCheckBox", {272, 136, 81, 17}, "Копировать");
-    row("c4", "TCheckBox", {272, 152, 81, 17}, "Переписать", false);
-    row("c5", "TCheckBox", {272, 88, 89, 17}, "Сортировать");
-    row("c6", "TCheckBox", {272, 168, 89, 17}, "Сдвиг вверх");
-    row("Frmt", "TEdit", {224, 168, 49, 21}, "25");
-    row("mint", "TEdit", {104, 192, 25, 21}, "");
-    row("Edit3", "TEdit", {264, 192, 145, 21}, "------------");
-    row("sect", "TEdit", {160, 192, 25, 21}, "");
-    row("msect", "TEdit", {224, 192, 25, 21}, "");
-    row("Button4", "TButton", {8, 192, 65, 25}, "Посчитать");
-    row("Edit4", "TEdit", {224, 144, 49, 21}, "");
-    row("Button3", "TBitBtn", {368, 144, 49, 41}, "Выход");
-    row("BitBtn1", "TBitBtn", {8, 168, 169, 25}, "Убрать из списка");
+    AddControlColumns();
+    AddControlRow("Shape1", "TShape", {0, 0, 417, 225}, "");
+    AddControlRow("Label1", "TLabel", {176, 32, 36, 13}, "Маска:");
+    AddControlRow("Label2", "TLabel", {176, 48, 91, 13}, "Первое значение:");
+    AddControlRow("Gauge1", "TGauge", {176, 72, 225, 17}, "");
+    AddControlRow("Label3", "TLabel", {176, 168, 47, 13}, "Framerate");
+    AddControlRow("Label4", "TLabel", {80, 192, 17, 13}, "Min");
+    AddControlRow("Label5", "TLabel", {136, 192, 19, 13}, "Sec");
+    AddControlRow("Label6", "TLabel", {192, 192, 26, 13}, "Msec");
+    AddControlRow("Shape2", "TShape", {0, 24, 417, 1}, "");
+    AddControlRow("Label8", "TLabel", {176, 152, 28, 13}, "Кадр:");
+    AddControlRow("Button1", "TButton", {176, 88, 97, 25}, "Выбрать файло");
+    AddControlRow("Edit1", "TEdit", {280, 32, 129, 21}, "");
+    AddControlRow("Button2", "TButton", {176, 120, 97, 25}, "Переименовать");
+    AddControlRow("Edit2", "TEdit", {280, 48, 129, 21}, "");
+    AddControlRow("List1", "TListBox", {8, 32, 169, 134}, "");
+    AddControlRow("c1", "TCheckBox", {272, 104, 121, 17}, "Обратный порядок");
+    AddControlRow("c2", "TCheckBox", {272, 120, 129, 17}, "Хранить расширения");
+    AddControlRow("c3", "TCheckBox", {272, 136, 81, 17}, "Копировать");
+    AddControlRow("c4", "TCheckBox", {272, 152, 81, 17}, "Переписать", false);
+    AddControlRow("c5", "TCheckBox", {272, 88, 89, 17}, "Сортировать");
+    AddControlRow("c6", "TCheckBox", {272, 168, 89, 17}, "Сдвиг вверх");
+    AddControlRow("Frmt", "TEdit", {224, 168, 49, 21}, "25");
+    AddControlRow("mint", "TEdit", {104, 192, 25, 21}, "");
+    AddControlRow("Edit3", "TEdit", {264, 192, 145, 21}, "------------");
+    AddControlRow("sect", "TEdit", {160, 192, 25, 21}, "");
+    AddControlRow("msect", "TEdit", {224, 192, 25, 21}, "");
+    AddControlRow("Button4", "TButton", {8, 192, 65, 25}, "Посчитать");
+    AddControlRow("Edit4", "TEdit", {224, 144, 49, 21}, "");
+    AddControlRow("Button3", "TBitBtn", {368, 144, 49, 41}, "Выход");
+    AddControlRow("BitBtn1", "TBitBtn", {8, 168, 169, 25}, "Убрать из списка");
 }
 
 void MainWindowTest::controls()
 {
-    QFETCH(QString, className);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, text);
-    QFETCH(bool, enabled);
-    QWidget* w = Control(QTest::currentDataTag());
-    QVERIFY(w);
-    QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
-    QCOMPARE(w->geometry(), geometry);
-    QCOMPARE(TextOf(w), text);
-    QCOMPARE(w->isEnabled(), enabled);
-    QCOMPARE(w->accessibleDescription(), QString::fromLatin1(QTest::currentDataTag()));
+    CheckControlRow(Form1);
 }
 
 void MainWindowTest::controlsAreCreatedInOrder()
@@ -157,7 +133,7 @@ void MainWindowTest::labelsShowTheirWholeText()
 void MainWindowTest::startsShownAndShaped()
 {
     QVERIFY(Form1->isVisible());
-    QCOMPARE(Form1->geometry(), QRect(283, 95, 418, 226));
+    QCOMPARE(Form1->geometry(), MainRect());
     QVERIFY(!ListHidden);
     QCOMPARE(Form1->WindowRgn(), CreateRoundRectRgn(0, 0, 418, 226, 56, 56));
     // The picker is the application's main form; it exists with no size and shows nothing.

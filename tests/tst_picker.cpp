@@ -1,5 +1,6 @@
 // The picker window: its controls, the drive combo, the directory and file
 // lists on temporary drives, adding files to the job list, and its keys.
+#include "support/controls_table.h"
 #include "support/fixture.h"
 
 #include "Unit2/Unit2.h"
@@ -146,38 +147,19 @@ static QWidget* PickerControl(const QString& name)
 
 void PickerTest::controls_data()
 {
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-    auto row = [](const char* name, const char* cls, QRect r, const char* text) {
-        QTest::newRow(name) << cls << r << QString::fromUtf8(text);
-    };
-    row("Shape1", "TShape", {0, 0, 417, 193}, "");
-    row("dir1", "TDirectoryListBox", {232, 8, 177, 137}, "");
-    row("File1", "TFileListBox", {8, 8, 225, 137}, "");
-    row("BitBtn1", "TBitBtn", {8, 144, 225, 25}, "Добавить в список");
-    row("drive1", "TDriveComboBox", {232, 144, 177, 19}, "c: [SYSTEM]");
-    row("Button1", "TButton", {0, 200, 75, 25}, "Якобы выход");
-    row("CheckBox1", "TCheckBox", {232, 164, 105, 17}, "Чистить список");
+    AddControlColumns();
+    AddControlRow("Shape1", "TShape", {0, 0, 417, 193}, "");
+    AddControlRow("dir1", "TDirectoryListBox", {232, 8, 177, 137}, "");
+    AddControlRow("File1", "TFileListBox", {8, 8, 225, 137}, "");
+    AddControlRow("BitBtn1", "TBitBtn", {8, 144, 225, 25}, "Добавить в список");
+    AddControlRow("drive1", "TDriveComboBox", {232, 144, 177, 19}, "c: [SYSTEM]");
+    AddControlRow("Button1", "TButton", {0, 200, 75, 25}, "Якобы выход");
+    AddControlRow("CheckBox1", "TCheckBox", {232, 164, 105, 17}, "Чистить список");
 }
 
 void PickerTest::controls()
 {
-    QFETCH(QString, className);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, text);
-    QWidget* w = PickerControl(QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(w);
-    QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
-    QCOMPARE(w->geometry(), geometry);
-    QString shown;
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
-        shown = b->text();
-    else if (auto* combo = qobject_cast<QComboBox*>(w))
-        shown = combo->currentText();
-    QCOMPARE(shown, text);
-    QCOMPARE(w->accessibleDescription(), QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(w->isEnabled());
+    CheckControlRow(Form2);
 }
 
 void PickerTest::look_data()

@@ -5,7 +5,7 @@
 
 #include "Unit2/Unit2.h"
 #include "ren/ren.h"
-#include "renaming/rename_run.h"
+#include "ren/rename_run.h"
 
 #include <QElapsedTimer>
 #include <QTest>

@@ -5,7 +5,8 @@
 #include "Unit2/Unit2.h"
 #include "platform/drives.h"
 #include "ren/ren.h"
-#include "renaming/rename_run.h"
+#include "ren/rename_run.h"
+#include "ren/startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,17 +66,10 @@ QByteArray SettingsTest::Settings() const
 // settings where the last run left them.
 void SettingsTest::Restart()
 {
-    delete Form1;
-    delete Form2;
-    Form1 = nullptr;
-    Form2 = nullptr;
-    StopRequested = false;
-    PickerShown = false;
+    DestroyForms();
     SetDriveTable(Drives());
     QCOMPARE(chdir(fixture->DriveRoot('c').c_str()), 0);
-    Application->ResetForms();
-    Application->CreateForm(Form2);
-    Application->CreateForm(Form1);
+    CreateForms();
 }
 
 static QList<TCheckBox*> Boxes()

@@ -3,6 +3,7 @@
 // through "Выход", and at the next start the saved folder, pattern and options
 // number a second batch the same way.
 #include "support/files.h"
+#include "support/layout.h"
 #include "support/real_window.h"
 
 #include <QDeadlineTimer>
@@ -38,16 +39,6 @@ const QRect kFileList(8, 8, 225, 137);
 constexpr int kJobRow = 13;
 constexpr int kFileRow = 16;
 
-bool IsRed(QRgb c)
-{
-    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
-}
-
-bool IsLime(QRgb c)
-{
-    return qRed(c) < 60 && qGreen(c) > 200 && qBlue(c) < 60;
-}
-
 // Pixels of the colour in the middle band of one row of a list (list frame of
 // two pixels), where a row's text is drawn: a row that shows no entry has none.
 int InRow(const QPoint& window, const QRect& list, int rowHeight, int row, bool (*colour)(QRgb))
@@ -68,8 +59,7 @@ QPoint FileRow(int row)
 
 void Click(const QPoint& window, const QPoint& at)
 {
-    Xdotool({"mousemove", QString::number(window.x() + at.x()), QString::number(window.y() + at.y())});
-    Xdotool({"click", "1"});
+    ::Click(window.x() + at.x(), window.y() + at.y());
 }
 
 // With no window manager the keyboard goes to the window under the pointer,

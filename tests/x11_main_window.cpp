@@ -1,4 +1,5 @@
 // The real program in a real X window: where it shows, what it draws, dragging, and Esc.
+#include "support/layout.h"
 #include "support/real_window.h"
 
 #include <QTest>
@@ -9,22 +10,17 @@ private slots:
     void showsRoundedAndDragsAndEndsOnEsc();
 };
 
-static bool IsLime(QRgb c)
-{
-    return qRed(c) < 60 && qGreen(c) > 200 && qBlue(c) < 60;
-}
-
 void RealMainWindowTest::showsRoundedAndDragsAndEndsOnEsc()
 {
     WhiteBackdrop backdrop;
     RunningProgram program;
     const QString id = WaitForWindow("Moraven");
     QVERIFY2(!id.isEmpty(), "the main window never showed");
-    QCOMPARE(WindowGeometry(id), QRect(283, 95, 418, 226));
+    QCOMPARE(WindowGeometry(id), MainRect());
     QTest::qWait(500);
 
     const QImage screen = GrabScreen();
-    auto at = [&](int x, int y) { return screen.pixel(283 + x, 95 + y); };
+    auto at = [&](int x, int y) { return screen.pixel(kMainOrigin.x() + x, kMainOrigin.y() + y); };
     // The corners are cut: the white backdrop shows through.
     for (QPoint corner : {QPoint(0, 0), QPoint(417, 0), QPoint(0, 225), QPoint(417, 225)})
         QCOMPARE(at(corner.x(), corner.y()), qRgb(255, 255, 255));

@@ -1,6 +1,7 @@
 // The real program's picker in a real X window: entering a directory by
 // double-click moves the program's current directory, a file added with Enter
 // shows in the job list, and Esc on the picker ends the program.
+#include "support/layout.h"
 #include "support/real_window.h"
 
 #include <QDir>
@@ -14,26 +15,15 @@ private slots:
     void entersAddsAndEnds();
 };
 
-static bool IsRed(QRgb c)
-{
-    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
-}
-
 // Red pixels of the job list's text, within the list on the main window.
 static int RedInJobList()
 {
     const QImage screen = GrabScreen();
     int red = 0;
-    for (int y = 95 + 34; y < 95 + 164; ++y)
-        for (int x = 283 + 10; x < 283 + 175; ++x)
+    for (int y = kMainOrigin.y() + 34; y < kMainOrigin.y() + 164; ++y)
+        for (int x = kMainOrigin.x() + 10; x < kMainOrigin.x() + 175; ++x)
             red += IsRed(screen.pixel(x, y));
     return red;
-}
-
-static void Click(int x, int y, int times = 1)
-{
-    Xdotool({"mousemove", QString::number(x), QString::number(y)});
-    Xdotool({"click", "--repeat", QString::number(times), "--delay", "80", "1"});
 }
 
 void RealPickerTest::entersAddsAndEnds()
@@ -52,12 +42,12 @@ void RealPickerTest::entersAddsAndEnds()
     }
     const int before = RedInJobList();
 
-    Click(283 + 224, 95 + 100);  // "Выбрать файло"
+    Click(kMainOrigin.x() + 224, kMainOrigin.y() + 100);  // "Выбрать файло"
     const QString pickerId = WaitForWindow("Form2");
     QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
-    QTRY_COMPARE(WindowGeometry(pickerId), QRect(283, 95 + 226, 418, 213));
+    QTRY_COMPARE(WindowGeometry(pickerId), PickerRect(226, 213));
     QTest::qWait(300);
-    const int left = 283, top = 95 + 226;
+    const int left = kMainOrigin.x(), top = kMainOrigin.y() + kMainHeight;
 
     // F5 in the directory list shows the new folder after the levels of the start folder.
     const int levels = QFileInfo(start).canonicalFilePath().split('/', Qt::SkipEmptyParts).size() + 1;

@@ -1,4 +1,5 @@
 // The picker slides out under the real main window, rounded, and follows it when dragged.
+#include "support/layout.h"
 #include "support/real_window.h"
 
 #include <QTest>
@@ -18,15 +19,15 @@ void RealPickerSlideTest::slidesOutRoundedAndFollowsADrag()
     QTest::qWait(300);
 
     // "Выбрать файло".
-    Xdotool({"mousemove", QString::number(283 + 224), QString::number(95 + 100)});
+    Xdotool({"mousemove", QString::number(kMainOrigin.x() + 224), QString::number(kMainOrigin.y() + 100)});
     Xdotool({"click", "1"});
     const QString pickerId = WaitForWindow("Form2");
     QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
-    QTRY_COMPARE(WindowGeometry(pickerId), QRect(283, 95 + 226, 418, 213));
+    QTRY_COMPARE(WindowGeometry(pickerId), PickerRect(226, 213));
     QTest::qWait(500);
 
     const QImage screen = GrabScreen();
-    auto at = [&](int x, int y) { return screen.pixel(283 + x, 95 + 226 + y); };
+    auto at = [&](int x, int y) { return screen.pixel(kMainOrigin.x() + x, kMainOrigin.y() + kMainHeight + y); };
     const QRgb white = qRgb(255, 255, 255);
     // The bottom corners of the shown rows are rounded; below them nothing is drawn.
     QCOMPARE(at(0, 185), white);

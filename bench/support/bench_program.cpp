@@ -1,17 +1,13 @@
 #include "support/bench_program.h"
 
-#include "Unit2/Unit2.h"
-#include "platform/look.h"
-#include "ren/ren.h"
+#include "ren/startup.h"
 
 #include <QElapsedTimer>
 
 BenchProgram::BenchProgram(int& argc, char** argv) : qt(argc, argv)
 {
-    QApplication::setStyle(QStringLiteral("Fusion"));
-    InstallFontSubstitutes();
-    Application->CreateForm(Form2);
-    Application->CreateForm(Form1);
+    SetUpToolkit();
+    CreateForms();
 }
 
 double TimeMs(const std::function<void()>& fn)

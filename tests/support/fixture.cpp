@@ -4,9 +4,7 @@
 
 #include "Unit2/Unit2.h"
 #include "platform/drives.h"
-#include "platform/look.h"
-#include "ren/ren.h"
-#include "renaming/rename_run.h"
+#include "ren/startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,8 +14,7 @@
 TApplication& SharedApplication()
 {
     static TApplication* app = [] {
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        InstallFontSubstitutes();
+        SetUpToolkit();
         return new TApplication();
     }();
     return *app;
@@ -31,9 +28,9 @@ Fixture::Fixture(Drives drives, const std::function<void(Fixture&)>& beforeForms
     if (drives == Drives::Temporary) {
         QDir(dir_.path()).mkpath(QStringLiteral("c"));
         QDir(dir_.path()).mkpath(QStringLiteral("d"));
-        SetDriveTable({{'c', DriveRoot('c'), TDriveType::Fixed, "SYSTEM"},
-                       {'d', DriveRoot('d'), TDriveType::Removable, ""},
-                       {'e', DriveRoot('e'), TDriveType::CDRom, ""}});
+        SetDriveTable({{'c', DriveRoot('c'), TDriveType::Fixed, "SYSTEM", ""},
+                       {'d', DriveRoot('d'), TDriveType::Removable, "", ""},
+                       {'e', DriveRoot('e'), TDriveType::CDRom, "", ""}});
         if (chdir(DriveRoot('c').c_str()) != 0)
             qFatal("can't enter the temporary drive c");
     } else {
@@ -46,16 +43,11 @@ Fixture::Fixture(Drives drives, const std::function<void(Fixture&)>& beforeForms
     if (beforeForms)
         beforeForms(*this);
     qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
-    TApplication& app = SharedApplication();
-    app.ResetForms();
-    app.SetAnswerer([this](const BoxRequest& box) {
+    SharedApplication().SetAnswerer([this](const BoxRequest& box) {
         boxes.push_back(box);
         return answer;
     });
-    StopRequested = false;
-    PickerShown = false;
-    app.CreateForm(Form2);
-    app.CreateForm(Form1);
+    CreateForms();
 }
 
 std::string Fixture::DriveRoot(char letter) const
@@ -65,10 +57,7 @@ std::string Fixture::DriveRoot(char letter) const
 
 Fixture::~Fixture()
 {
-    delete Form1;
-    delete Form2;
-    Form1 = nullptr;
-    Form2 = nullptr;
+    DestroyForms();
     Application->SetAnswerer({});
     if (!oldCwd_.isEmpty() && chdir(oldCwd_.constData()) != 0) {
     }

@@ -41,6 +41,12 @@ QRect WindowGeometry(const QString& windowId)
     return QRect(v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]);
 }
 
+void Click(int x, int y, int times)
+{
+    Xdotool({"mousemove", QString::number(x), QString::number(y)});
+    Xdotool({"click", "--repeat", QString::number(times), "--delay", "80", "1"});
+}
+
 QImage GrabScreen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();

@@ -10,7 +10,8 @@
 // Runs xdotool with the arguments; returns its standard output, trimmed.
 QString Xdotool(const QStringList& args);
 
-// Waits for a visible top-level window with this exact title; returns its id or 0.
+// Waits for a visible top-level window with this exact title; returns its id,
+// or an empty string when none shows in time.
 QString WaitForWindow(const QString& title, int timeoutMs = 10000);
 
 // The window's place and size on the screen.
@@ -18,6 +19,9 @@ QRect WindowGeometry(const QString& windowId);
 
 // The screen as it is now.
 QImage GrabScreen();
+
+// Moves the pointer to a place on the screen and clicks the left button.
+void Click(int x, int y, int times = 1);
 
 // A plain white window covering the screen, so whatever a program leaves
 // undrawn shows white behind it.
@@ -31,7 +35,9 @@ private:
     Impl* impl_;
 };
 
-// Starts the program named by $MORAVEN_EXE with $XDG_CONFIG_HOME in a fresh folder.
+// Starts the program named by $MORAVEN_EXE. The plain constructor gives every
+// start in a test program the same folder for $XDG_CONFIG_HOME and as its
+// working directory, so a later start reads what an earlier one saved.
 class RunningProgram {
 public:
     RunningProgram();

@@ -1,3 +1,5 @@
+#include "platform/numbers.h"
+
 #include "platform/errors.h"
 
 #include <limits>

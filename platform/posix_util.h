@@ -1,0 +1,57 @@
+#pragma once
+// Small helpers for the POSIX calls the file and settings functions make on
+// byte names.
+#include <cerrno>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <unistd.h>
+
+// Keeps the errno of a failure through the clean-up calls that follow it.
+class KeepErrno {
+public:
+    ~KeepErrno() { errno = saved_; }
+
+private:
+    int saved_ = errno;
+};
+
+// Owns a file descriptor and closes it, keeping errno, when it goes.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() { reset(); }
+
+    int get() const { return fd_; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0) {
+            KeepErrno keep;
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+    // Closes now and tells whether the close succeeded: on some file systems
+    // a failed write shows only there.
+    bool close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// Writes all of data at offset, going on after short writes and interruptions.
+bool WriteAll(int fd, std::string_view data, off_t offset);
+
+// The folder a path lies in: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const std::string& path);
+
+// A file-size limit (RLIMIT_FSIZE) then fails the write with EFBIG instead of
+// ending the program half-way through it. Cheap to call again.
+void IgnoreFileSizeSignal();

@@ -1,0 +1,122 @@
+// "Переименовать": numbers the job list and renames or copies each entry's file
+// to its new name in the current directory, one entry per serve of the queue.
+#include "ren/rename_run.h"
+
+#include "Unit2/Unit2.h"
+#include "platform/application.h"
+#include "platform/errors.h"
+#include "platform/numbers.h"
+#include "platform/fileops.h"
+#include "renaming/new_name.h"
+#include "renaming/pattern.h"
+#include "ren/ren.h"
+
+#include <optional>
+
+int32_t LastIndex = 0;
+int32_t CurrentIndex = 0;
+bool StopRequested = false;
+
+namespace {
+
+// Everything a run could be disturbed by, except the edits, the job list, the
+// exit button and the calculator, which stay usable during a run.
+void SetInputsEnabled(bool enabled)
+{
+    Form1->Button1->setEnabled(enabled);
+    Form1->Button2->setEnabled(enabled);
+    Form1->BitBtn1->setEnabled(enabled);
+    Form2->File1->setEnabled(enabled);
+    Form2->dir1->setEnabled(enabled);
+    Form2->BitBtn1->setEnabled(enabled);
+    Form2->drive1->setEnabled(enabled);
+    if (enabled)
+        Form1->Gauge1->SetProgress(0);
+    Form1->c1->setEnabled(enabled);
+    Form1->c2->setEnabled(enabled);
+    Form1->c3->setEnabled(enabled);
+    Form1->c4->setEnabled(Form1->c3->Checked());
+    Form1->c5->setEnabled(enabled);
+    Form1->c6->setEnabled(enabled);
+}
+
+// The first number as "Первое значение:" reads now; the controls are freed
+// before a failed conversion's error report, so the window is not left locked
+// behind it.
+int32_t FirstNumber()
+{
+    try {
+        return StrToInt(Form1->Edit2->Text());
+    } catch (const EConvertError&) {
+        UnlockInputs();
+        throw;
+    }
+}
+
+// The "ErRoR" box for an entry that could not be renamed or copied: true when
+// the user goes on with the next entry.
+bool GoOnAfterFailure(const std::string& entry, bool copying)
+{
+    const std::string text =
+        std::string(copying ? "Не могу скопировать файл " : "Не могу переименовать файл ") + entry + "! ::]";
+    return Application->MessageBox(text, "ErRoR", MB_OKCANCEL) == IDOK;
+}
+
+}  // namespace
+
+void LockInputs()
+{
+    SetInputsEnabled(false);
+    Application->ProcessMessages();
+}
+
+void UnlockInputs()
+{
+    SetInputsEnabled(true);
+    Form2->File1->Update();
+    Form2->dir1->Update();
+    Application->ProcessMessages();
+}
+
+void TForm1::Button2Click(TObject*)
+{
+    LastIndex = List1->Count() - 1;
+    if (LastIndex < 0 || Edit1->Text().find('#') == std::string::npos || !IsDigitString(Edit2->Text()))
+        return;
+
+    LockInputs();
+    // One serve of the queue per entry keeps the windows answering; painting
+    // each entry's change would cost many times the rename itself.
+    TApplication::PacedLoop pacedLoop;
+    const bool fromLast = c6->Checked();
+    const int64_t entries = int64_t(LastIndex) + 1;
+    const int32_t step = fromLast ? -1 : 1;
+    const int32_t end = fromLast ? -1 : LastIndex + 1;
+
+    // Each entry takes its number and new name from the edits as they are now.
+    for (CurrentIndex = fromLast ? LastIndex : 0; CurrentIndex != end; CurrentIndex += step) {
+        Application->ProcessMessages();
+
+        const NamingOptions naming{Edit1->Text(), FirstNumber(), c1->Checked(), c2->Checked()};
+        const std::string entry = List1->Item(CurrentIndex);
+        const bool copying = c3->Checked();
+        const std::optional<std::string> newName = NewName(naming, CurrentIndex, LastIndex, entry);
+        const bool done =
+            newName && (copying ? CopyFileA(entry, *newName, c4->Checked()) : MoveFileA(entry, *newName));
+        if (done) {
+            List1->SetItem(CurrentIndex, *newName);
+        } else if (!GoOnAfterFailure(entry, copying)) {
+            UnlockInputs();
+            return;
+        }
+
+        const int64_t processed = fromLast ? int64_t(LastIndex) - CurrentIndex + 1 : int64_t(CurrentIndex) + 1;
+        Gauge1->SetProgress(int(processed * 100 / entries));
+        if (StopRequested)
+            return;
+    }
+
+    UnlockInputs();
+    if (Form2->CheckBox1->Checked())
+        List1->Clear();
+}

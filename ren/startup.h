@@ -1,0 +1,18 @@
+#pragma once
+// How Moraven starts, in one place for the program, its tests and its benchmarks.
+
+// The program places its own windows, which Wayland does not allow: on a
+// Wayland session it goes through XWayland unless the user picked a platform.
+// Call before the QApplication exists.
+void PreferXWayland();
+
+// The program's look and language on the running QApplication: the style, the
+// window icon, the fonts and the toolkit's own texts in Russian.
+void SetUpToolkit();
+
+// A fresh start of both windows: the picker first, so it becomes the main
+// form (the one the loop shows and whose closing ends the program), then the
+// main window, whose creation reads the settings.
+void CreateForms();
+// Deletes both windows and forgets them.
+void DestroyForms();
