@@ -8,10 +8,10 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMouseEvent>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -112,7 +112,6 @@ void SelectAsClick(TCustomListBox* list, int index, bool selected)
     Fire(list->OnClick, list);
 }
 
-class ListAccessible;
 // The lists a tool has asked about, found by their widget faster than
 // through Qt's cache, since a change of selection asks once per entry.
 QHash<const QWidget*, ListAccessible*>& Lists()
