@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 class RealAccessibilityTest : public QObject {
@@ -29,6 +30,7 @@ private:
     void OpenPicker();
 
     QProcess bus_;
+    std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<RunningProgram> program_;
 };
 
@@ -54,8 +56,8 @@ void RealAccessibilityTest::cleanupTestCase()
 // The picker's folder: the program starts in it.
 void RealAccessibilityTest::init()
 {
-    const QString dir = QDir::tempPath() + "/moraven-a11y";
-    QDir(dir).removeRecursively();
+    dir_ = std::make_unique<QTemporaryDir>();
+    const QString dir = dir_->path();
     QVERIFY(QDir().mkpath(dir + "/config"));
     for (const char* name : {"b.jpg", "a2.jpg", "z\xff.jpg", "a1.jpg"})
         WriteFile((dir + "/").toStdString() + name, "x");
@@ -66,7 +68,8 @@ void RealAccessibilityTest::init()
 void RealAccessibilityTest::cleanup()
 {
     program_.reset();
-    RemoveContents((QDir::tempPath() + "/moraven-a11y").toStdString());
+    RemoveContents(dir_->path().toStdString());
+    dir_.reset();
 }
 
 QJsonValue RealAccessibilityTest::Client(const QStringList& args)
