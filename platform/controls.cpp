@@ -15,17 +15,24 @@ TEdit::TEdit(QWidget* parent, const char* name) : QLineEdit(parent)
 {
     setObjectName(QString::fromLatin1(name));
     setAccessibleDescription(QString::fromLatin1(name));
+    connect(this, &QLineEdit::textEdited, this, [this] { givenKept_ = false; });
     connect(this, &QLineEdit::textChanged, this, [this] { Fire(OnChange, this); });
 }
 
 std::string TEdit::Text() const
 {
+    if (givenKept_ && text() == givenShown_)
+        return given_;
     return text().toStdString();
 }
 
 void TEdit::SetText(const std::string& text)
 {
-    setText(QString::fromStdString(text));
+    // Kept before the text changes: a change handler already reads them.
+    given_ = text;
+    givenShown_ = QString::fromStdString(text);
+    givenKept_ = true;
+    setText(givenShown_);
 }
 
 void TEdit::focusInEvent(QFocusEvent* event)

@@ -18,7 +18,10 @@ class TEdit : public QLineEdit {
     Q_OBJECT
 public:
     TEdit(QWidget* parent, const char* name);
-    // The text as UTF-8 bytes.
+    // The text as bytes: the very bytes last given to SetText until the user
+    // edits them or the text is changed otherwise, then the text shown as UTF-8.
+    // A value that is not UTF-8 (an older file's Windows-1251, say) thus goes
+    // back where it came from as it was, not as the U+FFFD it shows as.
     std::string Text() const;
     void SetText(const std::string& text);
     TNotifyEvent OnChange;  // every change of the text, typed or set in code
@@ -28,6 +31,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    std::string given_;  // the bytes of the last SetText
+    QString givenShown_;  // how they show
+    bool givenKept_ = false;
+
     // The focus left with its window or for a popup and stays this edit's, so
     // its return is no new entry into the field.
     bool focusParked_ = false;

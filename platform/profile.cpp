@@ -1,18 +1,24 @@
 #include "platform/profile.h"
 
 #include "platform/posix_util.h"
-#include "platform/text_case.h"
+#include "platform/profile_text.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <ctime>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <optional>
 #include <pwd.h>
 #include <string_view>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -20,132 +26,15 @@ constexpr std::string_view kFolder = "moraven";
 // Far beyond any settings file: a bigger one is something else under that
 // name, not to be read into memory eleven times over nor rewritten.
 constexpr off_t kMaxFileSize = 16 << 20;
+// Links followed from a profile file's name before it counts as a loop.
+constexpr int kMaxLinks = 8;
+constexpr std::string_view kTemporaryLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kTemporarySuffix = 6;
 
-bool IsBlank(char c)
+std::string NameOf(const std::string& path)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-// One line of the file: [begin, end) is its text, [end, next) its line end.
-struct Line {
-    size_t begin;
-    size_t end;
-    size_t next;
-    bool HasEnd() const { return next > end; }
-};
-
-std::vector<Line> SplitLines(const std::string& text)
-{
-    std::vector<Line> lines;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t nl = text.find('\n', pos);
-        if (nl == std::string::npos) {
-            lines.push_back({pos, text.size(), text.size()});
-            break;
-        }
-        const size_t end = nl > pos && text[nl - 1] == '\r' ? nl - 1 : nl;
-        lines.push_back({pos, end, nl + 1});
-        pos = nl + 1;
-    }
-    return lines;
-}
-
-// The name of a section header line, or nothing for any other line.
-std::optional<std::string_view> SectionName(std::string_view line)
-{
-    line = Trim(line);
-    if (line.empty() || line.front() != '[')
-        return std::nullopt;
-    line.remove_prefix(1);
-    const size_t close = line.find(']');
-    return Trim(line.substr(0, close));
-}
-
-struct KeyLine {
-    std::string_view key;
-    std::string_view value;
-};
-
-std::optional<KeyLine> ParseKey(std::string_view line)
-{
-    line = Trim(line);
-    if (line.empty() || line.front() == ';' || line.front() == '[')
-        return std::nullopt;
-    const size_t eq = line.find('=');
-    if (eq == std::string_view::npos)
-        return std::nullopt;
-    return KeyLine{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
-}
-
-// Where a key stands in the file: the first section of that name and the
-// first key of that name in it.
-struct Place {
-    int section = -1;  // header line, -1 when the section is missing
-    int key = -1;      // key line, -1 when the key is missing
-    int lastKey = -1;  // the section's last key line, -1 when it has none
-};
-
-Place Find(const std::string& text, const std::vector<Line>& lines, std::string_view section, std::string_view key)
-{
-    Place place;
-    for (int i = 0; i < int(lines.size()); ++i) {
-        const std::string_view line(text.data() + lines[i].begin, lines[i].end - lines[i].begin);
-        if (auto name = SectionName(line)) {
-            if (place.section >= 0)
-                break;
-            if (SameTextNoCase(*name, section))
-                place.section = i;
-            continue;
-        }
-        if (place.section < 0)
-            continue;
-        if (auto kv = ParseKey(line)) {
-            place.lastKey = i;
-            if (place.key < 0 && SameTextNoCase(kv->key, key))
-                place.key = i;
-        }
-    }
-    return place;
-}
-
-enum class ReadResult { Ok, Missing, Failed };
-
-ReadResult ReadWholeFile(const std::string& path, std::string& text)
-{
-    text.clear();
-    // Non-blocking, so that a pipe under the file's name is refused rather
-    // than waited on; a regular file reads the same either way.
-    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0)
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    struct stat st;
-    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize)
-        return ReadResult::Failed;
-    text.reserve(size_t(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return ReadResult::Failed;
-        if (n == 0)
-            break;
-        text.append(buffer, size_t(n));
-        if (text.size() > size_t(kMaxFileSize))  // grew while being read
-            return ReadResult::Failed;
-    }
-    return ReadResult::Ok;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool MakeFolders(const std::string& path)
@@ -159,42 +48,267 @@ bool MakeFolders(const std::string& path)
     return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// A temporary beside the file, renamed over it: readers see the old file or
-// the new one, never a part.
-bool ReplaceFile(const std::string& path, const std::string& data, const struct stat* old)
+// Whether no user but `uid` belongs to the group, as primary group or as a
+// listed member, and `uid` does. A group with no members at all is kept for
+// programs, not for one person.
+bool GroupIsPrivateTo(gid_t gid, uid_t uid)
 {
-    // A file-size limit must refuse the write, not end the program with the
-    // settings unsaved and the temporary left behind.
-    IgnoreFileSizeSignal();
+    const passwd* self = getpwuid(uid);
+    if (!self)
+        return false;
+    const std::string selfName = self->pw_name;
+    bool holdsSelf = self->pw_gid == gid;
+    const group* gr = getgrgid(gid);
+    if (!gr)
+        return false;
+    for (char** member = gr->gr_mem; *member; ++member) {
+        if (selfName != *member)
+            return false;
+        holdsSelf = true;
+    }
+    bool onlySelf = true;
+    setpwent();
+    while (const passwd* pw = getpwent())
+        if (pw->pw_gid == gid && pw->pw_uid != uid) {
+            onlySelf = false;
+            break;
+        }
+    endpwent();
+    return holdsSelf && onlySelf;
+}
 
-    std::string temp = path + ".XXXXXX";
-    UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
+// Whether a file or folder may hold the user's settings: the user's or root's,
+// and writable by no other user. Whoever else could write it could make the
+// program read or write what they like.
+bool IsOwn(const struct stat& st)
+{
+    const uid_t uid = geteuid();
+    if (st.st_uid != uid && st.st_uid != 0)
+        return false;
+    if (st.st_mode & S_IWOTH)
+        return false;
+    return !(st.st_mode & S_IWGRP) || GroupIsPrivateTo(st.st_gid, uid);
+}
+
+// A profile file's folder, open, and the file's name in it.
+struct Location {
+    UniqueFd folder;
+    std::string name;
+};
+
+// Follows the links at the file's name, each of which must be the user's or
+// root's: another user's link could send the settings wherever that user
+// likes. Nothing when a link may not be followed or the folder is missing or
+// not the user's own.
+bool Locate(std::string path, Location& at)
+{
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        const std::string folder = FolderOf(path);
+        at.name = NameOf(path);
+        at.folder.reset(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat st;
+        if (at.folder.get() < 0 || fstat(at.folder.get(), &st) != 0 || !IsOwn(st))
+            return false;
+        if (fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        if (st.st_uid != geteuid() && st.st_uid != 0)
+            return false;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = readlinkat(at.folder.get(), at.name.c_str(), target.data(), target.size());
+        if (n <= 0 || size_t(n) >= target.size())
+            return false;
+        target.resize(size_t(n));
+        path = target.front() == '/' ? target : folder + "/" + target;
+    }
+    return false;
+}
+
+enum class ReadResult { Ok, Missing, Failed };
+
+// Opens the file itself (never a link planted since it was located) and reads
+// it whole. Non-blocking, so that a pipe under the file's name is refused
+// rather than waited on; a regular file reads the same either way.
+ReadResult ReadProfile(const Location& at, int access, UniqueFd& fd, struct stat& st, std::string& text)
+{
+    text.clear();
+    fd.reset(openat(at.folder.get(), at.name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize || !IsOwn(st))
+        return ReadResult::Failed;
+    text.reserve(size_t(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return ReadResult::Failed;
+        if (n == 0)
+            return ReadResult::Ok;
+        text.append(buffer, size_t(n));
+        if (text.size() > size_t(kMaxFileSize))  // grew while being read
+            return ReadResult::Failed;
+    }
+}
+
+std::string TemporaryName(const std::string& name)
+{
+    unsigned char random[kTemporarySuffix];
+    if (getrandom(random, sizeof random, GRND_NONBLOCK) != ssize_t(sizeof random)) {
+        // Only so early in the system's start that names hardly collide; an
+        // existing one only costs another try.
+        static uint64_t mix = uint64_t(getpid()) << 32;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        mix = (mix ^ uint64_t(now.tv_nsec)) * 6364136223846793005u + 1442695040888963407u;
+        for (size_t i = 0; i < sizeof random; ++i)
+            random[i] = static_cast<unsigned char>(mix >> (8 * i + 16));
+    }
+    std::string temporary = name + ".";
+    for (unsigned char r : random)
+        temporary += kTemporaryLetters[r % kTemporaryLetters.size()];
+    return temporary;
+}
+
+bool IsTemporaryName(std::string_view candidate, std::string_view name)
+{
+    if (candidate.size() != name.size() + 1 + kTemporarySuffix || candidate.substr(0, name.size()) != name ||
+        candidate[name.size()] != '.')
+        return false;
+    return candidate.substr(name.size() + 1).find_first_not_of(kTemporaryLetters) == std::string_view::npos;
+}
+
+// A new file in the folder under no name at all, so that nothing is left if
+// the program dies while writing it. Locked while the write runs: the lock
+// tells a start-up clean that its temporary name, once it has one, is live.
+bool UnnamedTemporary(const Location& at, UniqueFd& fd, int& error)
+{
+    fd.reset(openat(at.folder.get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    error = errno;
     if (fd.get() < 0)
         return false;
+    flock(fd.get(), LOCK_EX);
+    return true;
+}
+
+// Where the file system has no unnamed files: a new name, locked as above. A
+// start-up clean may have taken the name between its creation and the lock;
+// then another is made.
+bool NamedTemporary(const Location& at, UniqueFd& fd, std::string& name, int& error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TemporaryName(at.name);
+        fd.reset(openat(at.folder.get(), name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600));
+        error = errno;
+        if (fd.get() < 0) {
+            if (error == EEXIST)
+                continue;
+            return false;
+        }
+        struct stat st;
+        if (flock(fd.get(), LOCK_EX) == 0 && fstat(fd.get(), &st) == 0 && st.st_nlink > 0)
+            return true;
+    }
+    fd.reset();
+    error = EEXIST;
+    return false;
+}
+
+// Gives an unnamed temporary a temporary name in its folder.
+bool NameTemporary(const Location& at, int fd, std::string& name)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = TemporaryName(at.name);
+        if (linkat(AT_FDCWD, self.c_str(), at.folder.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        // Without /proc only a privileged process may link a descriptor itself.
+        return errno == ENOENT && linkat(fd, "", at.folder.get(), name.c_str(), AT_EMPTY_PATH) == 0;
+    }
+    return false;
+}
+
+bool Fill(int fd, const std::string& data, const struct stat* old)
+{
     mode_t mode;
     if (old) {
         mode = old->st_mode & 07777;
-        // Root writing a user's file (through sudo, say) leaves it the user's.
-        // Anyone else can only give it their own, and a file system without
-        // owners refuses: the file is still worth writing then.
-        [[maybe_unused]] const int owned = fchown(fd.get(), old->st_uid, old->st_gid);
+        // Root writing its own file in a user's folder leaves the group as it
+        // was. A file system without owners refuses: the file is still worth
+        // writing then.
+        [[maybe_unused]] const int owned = fchown(fd, old->st_uid, old->st_gid);
     } else {
         const mode_t mask = umask(0);
         umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), data, 0) && fdatasync(fd.get()) == 0;
-    ok = fd.close() && ok;
-    if (ok)
-        ok = rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        unlink(temp.c_str());
-    return ok;
+    // A file system that keeps no modes (FAT through FUSE) still gets the data.
+    if (fchmod(fd, mode) != 0 && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM)
+        return false;
+    return WriteAll(fd, data, 0) && fdatasync(fd) == 0;
 }
 
-bool Storable(std::string_view name)
+// The file rewritten through its own descriptor. The new size is checked
+// against the file-size limit and its room on the disk taken first, so that
+// either refuses the write before anything of the old text is lost.
+bool RewriteInPlace(int fd, const std::string& data)
 {
-    return name.find_first_of("\r\n") == std::string_view::npos;
+    rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && data.size() > limit.rlim_cur)
+        return false;
+    if (!data.empty() && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(data.size())) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
+        return false;
+    return WriteAll(fd, data, 0) && ftruncate(fd, off_t(data.size())) == 0 && fdatasync(fd) == 0;
+}
+
+enum class Outcome { Written, Failed, FolderRefuses };
+
+Outcome ReplaceThroughTemporary(const Location& at, const std::string& data, const struct stat* old, bool unnamed)
+{
+    std::string name;
+    int error = 0;
+    UniqueFd temp;
+    if (!(unnamed ? UnnamedTemporary(at, temp, error) : NamedTemporary(at, temp, name, error))) {
+        if (error == EACCES || error == EPERM)
+            return Outcome::FolderRefuses;
+        // No unnamed files on this file system: a named temporary then.
+        if (unnamed && (error == EOPNOTSUPP || error == EISDIR || error == EINVAL))
+            return ReplaceThroughTemporary(at, data, old, false);
+        return Outcome::Failed;
+    }
+    if (!Fill(temp.get(), data, old))
+        return Outcome::Failed;
+    if (unnamed && !NameTemporary(at, temp.get(), name))
+        return ReplaceThroughTemporary(at, data, old, false);
+    if (renameat(at.folder.get(), name.c_str(), at.folder.get(), at.name.c_str()) != 0) {
+        unlinkat(at.folder.get(), name.c_str(), 0);
+        return Outcome::Failed;
+    }
+    return temp.close() ? Outcome::Written : Outcome::Failed;
+}
+
+// A temporary beside the file replaces it in one step: readers see the old
+// file or the new one, never a part.
+bool ReplaceFile(const Location& at, const std::string& data, const UniqueFd& oldFile, const struct stat* old)
+{
+    // A file-size limit must refuse the write, not end the program with the
+    // settings unsaved.
+    IgnoreFileSizeSignal();
+
+    switch (ReplaceThroughTemporary(at, data, old, true)) {
+    case Outcome::Written:
+        return true;
+    case Outcome::Failed:
+        return false;
+    case Outcome::FolderRefuses:
+        // The folder takes no new file, but the file itself may be written.
+        return oldFile.get() >= 0 && RewriteInPlace(oldFile.get(), data);
+    }
+    return false;
 }
 
 }  // namespace
@@ -222,18 +336,15 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
                                     const std::string& defaultValue, size_t bufferSize,
                                     const std::string& fileName)
 {
-    std::string text;
     std::string value = defaultValue;
-    if (ReadWholeFile(ProfileFilePath(fileName), text) == ReadResult::Ok) {
-        const std::vector<Line> lines = SplitLines(text);
-        const Place place = Find(text, lines, Trim(section), Trim(key));
-        if (place.key >= 0) {
-            const Line& line = lines[size_t(place.key)];
-            std::string_view v = ParseKey(std::string_view(text.data() + line.begin, line.end - line.begin))->value;
-            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-                v = v.substr(1, v.size() - 2);
-            value.assign(v);
-        }
+    Location at;
+    if (Locate(ProfileFilePath(fileName), at)) {
+        UniqueFd fd;
+        struct stat st;
+        std::string text;
+        if (ReadProfile(at, O_RDONLY, fd, st, text) == ReadResult::Ok)
+            if (std::optional<std::string> stored = ProfileValue(text, section, key))
+                value = std::move(*stored);
     }
     const size_t limit = bufferSize == 0 ? 0 : bufferSize - 1;
     if (value.size() > limit) {
@@ -251,58 +362,54 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                const std::string& fileName)
 {
-    const std::string_view sectionName = Trim(section);
-    const std::string_view keyName = Trim(key);
-    if (!Storable(sectionName) || sectionName.find(']') != std::string_view::npos || keyName.empty() ||
-        !Storable(keyName) || keyName.find('=') != std::string_view::npos || keyName.front() == ';' ||
-        keyName.front() == '[')
+    if (!ProfileWithValue(std::string(), section, key, value))
         return false;
-    const std::string_view newValue = std::string_view(value).substr(0, value.find_first_of("\r\n"));
-
-    std::string path = ProfileFilePath(fileName);
-    // A settings file kept as a link elsewhere stays a link: the file it names is replaced.
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = realpath(path.c_str(), nullptr)) {
-            path = real;
-            std::free(real);
-        }
-    }
+    const std::string path = ProfileFilePath(fileName);
     if (!MakeFolders(FolderOf(path)))
         return false;
-
+    Location at;
+    if (!Locate(path, at))
+        return false;
+    // Opened for writing as well: a file the system won't let the user write
+    // is refused here, even where the folder would let it be replaced.
+    UniqueFd file;
+    struct stat st;
     std::string text;
-    const ReadResult read = ReadWholeFile(path, text);
+    const ReadResult read = ReadProfile(at, O_RDWR, file, st, text);
     if (read == ReadResult::Failed)
         return false;
-    const bool exists = read == ReadResult::Ok && stat(path.c_str(), &st) == 0;
+    const std::optional<std::string> changed = ProfileWithValue(std::move(text), section, key, value);
+    return changed && ReplaceFile(at, *changed, file, read == ReadResult::Ok ? &st : nullptr);
+}
 
-    const std::vector<Line> lines = SplitLines(text);
-    std::string eol = "\n";
-    for (const Line& line : lines)
-        if (line.HasEnd()) {
-            eol = text.substr(line.end, line.next - line.end);
-            break;
-        }
-    const std::string keyLine = std::string(keyName) + "=" + std::string(newValue);
-
-    const Place place = Find(text, lines, sectionName, keyName);
-    if (place.key >= 0) {
-        // Only the value changes: the key keeps the name as the file spells it.
-        const Line& line = lines[size_t(place.key)];
-        const std::string_view fileKey =
-            ParseKey(std::string_view(text.data() + line.begin, line.end - line.begin))->key;
-        text.replace(line.begin, line.end - line.begin, std::string(fileKey) + "=" + std::string(newValue));
-    } else if (place.section >= 0) {
-        const Line& after = lines[size_t(place.lastKey >= 0 ? place.lastKey : place.section)];
-        if (after.HasEnd())
-            text.insert(after.next, keyLine + text.substr(after.end, after.next - after.end));
-        else
-            text.insert(after.next, eol + keyLine + eol);
-    } else {
-        if (!text.empty() && text.back() != '\n')
-            text += eol;
-        text += "[" + std::string(sectionName) + "]" + eol + keyLine + eol;
+void RemoveStaleProfileTemporaries(const std::string& fileName)
+{
+    Location at;
+    if (!Locate(ProfileFilePath(fileName), at))
+        return;
+    const int listFd = openat(at.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return;
+    DIR* list = fdopendir(listFd);
+    if (!list) {
+        close(listFd);
+        return;
     }
-    return ReplaceFile(path, text, exists ? &st : nullptr);
+    const uid_t uid = geteuid();
+    while (const dirent* entry = readdir(list)) {
+        const char* name = entry->d_name;
+        if (!IsTemporaryName(name, at.name))
+            continue;
+        struct stat named;
+        if (fstatat(listFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) || named.st_uid != uid)
+            continue;
+        // A write that is still running holds its temporary locked.
+        const UniqueFd fd(openat(listFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        struct stat opened;
+        if (fd.get() < 0 || flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || fstat(fd.get(), &opened) != 0 ||
+            opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+            continue;
+        unlinkat(listFd, name, 0);
+    }
+    closedir(list);
 }

@@ -1,13 +1,14 @@
 #pragma once
 // Profile (INI) files read and written one value per call, the way the program
 // has always kept its settings: nothing is cached, each call opens the file.
+// The text itself is read and changed as platform/profile_text.h describes.
 //
-// A file is lines of bytes. "[name]" starts a section; "key=value" is a key of
-// the section above it. Section and key names match without regard to (ASCII)
-// case, blanks around names and values don't count, a value's outer pair of
-// matching quotes is dropped, and lines starting with ';' or holding no '='
-// are no keys. Of sections or keys that occur twice, the first counts.
-// Lines end in "\n" or "\r\n".
+// A profile file is the user's own, as programs that keep per-user files judge
+// it: a link at its name is followed only when it belongs to the user running
+// the program or to root, and the file and its folder must belong to that user
+// or to root and be writable by nobody else: not by everyone, and by their
+// group only when the group holds no other user (a user-private group, as with
+// a 002 umask). A file that fails this reads as missing and refuses writes.
 #include <cstddef>
 #include <string>
 
@@ -17,21 +18,28 @@
 std::string ProfileFilePath(const std::string& fileName);
 
 // The value of the key, or the default when the file, the section or the key
-// is missing or the file can't be read (also when it is no regular file, or
-// bigger than any settings file, 16 MiB). The result is cut to bufferSize - 1
-// bytes (never inside a UTF-8 character); a bufferSize of 0 gives "".
+// is missing or the file can't be read (also when it is no regular file, not
+// the user's own, or bigger than any settings file, 16 MiB). The result is cut
+// to bufferSize - 1 bytes (never inside a UTF-8 character); a bufferSize of 0
+// gives "".
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,
                                     const std::string& defaultValue, size_t bufferSize,
                                     const std::string& fileName);
 
-// Sets the key: an existing key's value is replaced where it stands (the key
-// keeps the file's spelling of its name), a missing key is added after the
-// last key of its section, a missing section is added at the end of the
-// file, a missing file (and configuration folder) is created. Every other line
-// stays byte for byte, the file's own line ends included; a new file uses
-// "\n". The file is replaced atomically, keeping its owner and permissions. A
-// line break in the value ends it, since a line can't hold one. False when
-// the file can't be read or written (a file-size limit included), or the
-// names can't be stored; the file is then unchanged.
+// Sets the key (see ProfileWithValue); a missing file (and configuration
+// folder) is created. The data goes into an unnamed file in the folder, which
+// replaces the old one under its name in one step, keeping its owner and
+// permissions: a crash or kill leaves the old file or the new one, and at most
+// a named temporary from the last instant, which RemoveStaleProfileTemporaries
+// clears. When the file may be written but its folder may not, the file is
+// rewritten in place, where a crash part-way could cut it. False when the file
+// can't be read or written (a file-size limit included, or a file the system
+// refuses to let the user write), or the names can't be stored; the file is
+// then unchanged.
 bool WritePrivateProfileString(const std::string& section, const std::string& key, const std::string& value,
                                const std::string& fileName);
+
+// Removes the temporaries ("<name>.XXXXXX") that a write ended by a crash or a
+// kill left beside the profile file. A temporary still held by a running write
+// is left alone.
+void RemoveStaleProfileTemporaries(const std::string& fileName);

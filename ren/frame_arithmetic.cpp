@@ -112,8 +112,10 @@ Number Sum(Number x, Number y)
 
 int64_t Truncate(Number x)
 {
+    if (x.significand == 0)
+        return 0;
     if (x.exponent >= 0) {
-        assert(x.significand == 0 || (x.exponent < 64 && (x.significand >> (63 - x.exponent)) == 0));
+        assert(x.exponent < 64 && (x.significand >> (63 - x.exponent)) == 0);
         return static_cast<int64_t>(x.significand << x.exponent);
     }
     if (x.exponent <= -64)

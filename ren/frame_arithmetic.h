@@ -9,6 +9,8 @@
 #include <cstdint>
 
 // The frame shown ms milliseconds after `wholeSeconds` frames at `rate` frames
-// per second. Every argument is non-negative; the result is exact for
-// wholeSeconds below 2^63.
+// per second. Every argument is non-negative, and the rounded sum must stay
+// below 2^63 to have a 64-bit result: with ms below 1000 that holds at any
+// rate for wholeSeconds up to 2^63 - 2^31 (the calculator's largest is
+// 3599 × (2^31 - 1), below 2^43).
 int64_t FrameAt(int32_t ms, int32_t rate, int64_t wholeSeconds);

@@ -32,7 +32,7 @@ Number FromInteger(uint64_t n);
 Number Quotient(uint64_t numerator, uint64_t denominator);  // 0 < denominator < 2^32
 Number Product(Number x, Number y);
 Number Sum(Number x, Number y);
-// Toward zero; the value must be below 2^63.
+// Toward zero; the value must be below 2^63. A zero gives 0 whatever its exponent.
 int64_t Truncate(Number x);
 
 }  // namespace extended

@@ -6,6 +6,7 @@
 #include "Unit2/Unit2.h"
 #include "platform/errors.h"
 #include "platform/inifile.h"
+#include "platform/profile.h"
 
 namespace {
 const std::string kSettingsFile = "renamer.ini";
@@ -14,6 +15,8 @@ const std::string kMain = "Main";
 
 void ReadSettings()
 {
+    // What an earlier run killed part-way through a save left beside the file.
+    RemoveStaleProfileTemporaries(kSettingsFile);
     TIniFile ini(kSettingsFile);
     // The drive comes first: it moves the directory list to the saved drive,
     // and the saved directory then puts it in the exact place.

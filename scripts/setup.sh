@@ -9,6 +9,7 @@ packages=(
   fonts-liberation qt6-translations-l10n
   qt6-base-private-dev
   at-spi2-core dbus-daemon python3-pyatspi
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -20,7 +20,9 @@ private slots:
     void aWholeSecondRestoresTheLostFrame();
     void notADoubleComputation();
     void anotherFloatingPointModeChangesNothing();
+    void largestWholeSeconds();
 #ifdef MORAVEN_HAVE_EXTENDED_EMULATION
+    void truncatingAZeroOfAnyExponent();
     void emulationMatchesEveryCalculatorInput();
     void emulatedOperationsMatchLongDouble();
 #endif
@@ -120,7 +122,25 @@ void FrameArithmeticTest::anotherFloatingPointModeChangesNothing()
 #endif
 }
 
+// The last time position with a 64-bit result at the highest rate: 999 ms
+// after 2^63 - 2^31 frames at 2^31 - 1 fps adds 2,145,336,163.353 frames.
+void FrameArithmeticTest::largestWholeSeconds()
+{
+    const int64_t whole = INT64_MAX - (int64_t(1) << 31) + 1;
+    const int64_t expected = whole + 2145336163;
+    QCOMPARE(FrameAt(999, INT32_MAX, whole), expected);
 #ifdef MORAVEN_HAVE_EXTENDED_EMULATION
+    QCOMPARE(FrameAtEmulated(999, INT32_MAX, whole), expected);
+#endif
+}
+
+#ifdef MORAVEN_HAVE_EXTENDED_EMULATION
+void FrameArithmeticTest::truncatingAZeroOfAnyExponent()
+{
+    for (int exponent : {-1000, -64, -1, 0, 1, 63, 64, 1000})
+        QCOMPARE(extended::Truncate({0, exponent}), int64_t(0));
+}
+
 void FrameArithmeticTest::emulationMatchesEveryCalculatorInput()
 {
 #ifndef MORAVEN_HAVE_EXTENDED_LONG_DOUBLE

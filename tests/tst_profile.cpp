@@ -2,13 +2,22 @@
 #include "platform/errors.h"
 #include "platform/inifile.h"
 #include "platform/profile.h"
+#include "support/files.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <random>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 class ProfileTest : public QObject {
@@ -27,6 +36,13 @@ private slots:
     void refusedWrites_data();
     void refusedWrites();
     void writeReplacesTheFileKeepingItsModeAndLink();
+    void writesAsAnOrdinaryUser_data();
+    void writesAsAnOrdinaryUser();
+    void onlyTheUsersOwnFileIsReadAndWritten_data();
+    void onlyTheUsersOwnFileIsReadAndWritten();
+    void aGroupOfTheUserAloneMayWrite();
+    void killedWritesLeaveNothingOnceCleared();
+    void clearingLeavesAllButStaleTemporaries();
     void oversizedFileIsNeitherReadNorRewritten();
     void readInteger_data();
     void readInteger();
@@ -60,6 +76,42 @@ static QByteArray Contents()
 static std::string Bytes(const QByteArray& a)
 {
     return a.toStdString();
+}
+
+// All of a literal's bytes, NULs included, without counting them by hand.
+template <size_t N>
+static QByteArray Raw(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
+}
+
+static std::string Path(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// Who checks that the system refuses something: root ignores file modes, so
+// as root a child of the test runs as an ordinary user (RunUnprivileged).
+static uid_t Runner()
+{
+    return geteuid() == 0 ? UnprivilegedUid : geteuid();
+}
+
+static gid_t RunnerGroup()
+{
+    return geteuid() == 0 ? UnprivilegedGid : getegid();
+}
+
+static void GiveTo(const QString& path, uid_t uid, gid_t gid)
+{
+    if (geteuid() == 0)
+        QCOMPARE(lchown(Path(path).c_str(), uid, gid), 0);
+}
+
+static ino_t Inode(const QString& path)
+{
+    struct stat st;
+    return stat(Path(path).c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 void ProfileTest::init()
@@ -109,8 +161,9 @@ void ProfileTest::read_data()
     QTest::newRow("key of another section") << QByteArray("[Main]\nA=1\n[Other]\nMask=1\n") << def;
     QTest::newRow("first of two keys") << QByteArray("[Main]\nMask=1\nmask=2\n") << QByteArray("1");
     QTest::newRow("first of two sections") << QByteArray("[Main]\nA=1\n[MAIN]\nMask=2\n") << def;
-    QTest::newRow("other bytes around") << QByteArray("\xff\x00\x01zz\n[Main]\nMask=\x01\xfe\x00x\n", 28)
-                                        << QByteArray("\x01\xfe\x00x", 4);
+    QTest::newRow("other bytes around, a NUL ends the value") << Raw("\xff\x00\x01zz\n[Main]\nMask=\x01\xfe\x00x##\n")
+                                                             << QByteArray("\x01\xfe");
+    QTest::newRow("a NUL inside quotes") << Raw("[Main]\nMask=\"ab\x00\"\n") << QByteArray("ab");
 }
 
 void ProfileTest::read()
@@ -169,8 +222,8 @@ void ProfileTest::write_data()
                                  << QByteArray("[Main]\nMask=\n");
     QTest::newRow("a line break ends the value") << QByteArray() << QByteArray("x\n[Other]\r\nB=1")
                                                  << QByteArray("[Main]\nMask=x\n");
-    QTest::newRow("other bytes kept") << QByteArray("\xff\x00\n[Main]\nMask=1\n", 16) << QByteArray("\xfe\x01")
-                                      << QByteArray("\xff\x00\n[Main]\nMask=\xfe\x01\n", 17);
+    QTest::newRow("other bytes kept") << Raw("\xff\x00\n[Main]\nMask=1\n") << QByteArray("\xfe\x01")
+                                      << Raw("\xff\x00\n[Main]\nMask=\xfe\x01\n");
 }
 
 void ProfileTest::write()
@@ -287,12 +340,12 @@ void ProfileTest::writeReplacesTheFileKeepingItsModeAndLink()
     QVERIFY(after.st_ino != before.st_ino);  // a new file renamed into place
     QCOMPARE(after.st_mode & 07777, mode_t(0600));
 
-    // Written by root (through sudo, say), the user's file stays the user's.
-    QCOMPARE(chown(IniPath().toUtf8().constData(), 1234, 1235), 0);
+    // Root writing its own file in a user's folder leaves the file's group as it was.
+    QCOMPARE(chown(IniPath().toUtf8().constData(), geteuid(), 1235), 0);
     QVERIFY(WritePrivateProfileString("Main", "Mask", "z", kFile));
     QCOMPARE(stat(IniPath().toUtf8().constData(), &after), 0);
-    QCOMPARE(after.st_uid, uid_t(1234));
-    QCOMPARE(after.st_gid, gid_t(1235));
+    QCOMPARE(after.st_uid, geteuid());
+    QCOMPARE(after.st_gid, gid_t(geteuid() == 0 ? 1235 : before.st_gid));
     QCOMPARE(after.st_mode & 07777, mode_t(0600));
 
     // A settings file kept elsewhere under a link stays there.
@@ -318,6 +371,190 @@ void ProfileTest::oversizedFileIsNeitherReadNorRewritten()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.read(16), QByteArray("[Main]\nMask=old\n"));
     QCOMPARE(QDir(QFileInfo(IniPath()).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"renamer.ini"});
+}
+
+void ProfileTest::writesAsAnOrdinaryUser_data()
+{
+    QTest::addColumn<int>("fileMode");  // 0: no file
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<QString>("outcome");  // "refused", "replaced" or "in place"
+    QTest::newRow("read-only file in a writable folder") << 0444 << 0700 << "refused";
+    QTest::newRow("writable file in a read-only folder") << 0644 << 0500 << "in place";
+    QTest::newRow("writable file in a writable folder") << 0644 << 0700 << "replaced";
+    QTest::newRow("no file in a read-only folder") << 0 << 0500 << "refused";
+}
+
+// What the system lets the user write decides, not what the folder would allow.
+void ProfileTest::writesAsAnOrdinaryUser()
+{
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(QString, outcome);
+    const QByteArray old = "[Main]\nMask=an old and longer value\n";
+    const QString folder = QFileInfo(IniPath()).path();
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString& path : {dir->path(), dir->path() + "/config", folder})
+        GiveTo(path, Runner(), RunnerGroup());
+    if (fileMode) {
+        Put(old);
+        GiveTo(IniPath(), Runner(), RunnerGroup());
+        QCOMPARE(chmod(Path(IniPath()).c_str(), mode_t(fileMode)), 0);
+    }
+    const ino_t before = Inode(IniPath());
+    QCOMPARE(chmod(Path(folder).c_str(), mode_t(folderMode)), 0);
+
+    const int written = RunUnprivileged([] { return WritePrivateProfileString("Main", "Mask", "new", kFile) ? 1 : 0; });
+    QCOMPARE(chmod(Path(folder).c_str(), 0700), 0);
+    QCOMPARE(written, outcome == "refused" ? 0 : 1);
+    if (outcome == "refused") {
+        QCOMPARE(Contents(), fileMode ? old : QByteArray("<missing>"));
+    } else {
+        QCOMPARE(Contents(), QByteArray("[Main]\nMask=new\n"));
+        QCOMPARE(Inode(IniPath()) == before, outcome == "in place");
+    }
+    QCOMPARE(FolderNames(Path(folder)), fileMode ? std::vector<std::string>{"renamer.ini"} : std::vector<std::string>{});
+}
+
+void ProfileTest::onlyTheUsersOwnFileIsReadAndWritten_data()
+{
+    // What stands at the settings path: the runner's file unless the row says
+    // otherwise; "link" puts a link there to the runner's file elsewhere.
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("group");     // of the file and folder, -1 for the runner's
+    QTest::addColumn<int>("owner");     // of the file, or of the link; -1 for the runner
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<bool>("own");      // read and written, or neither
+    QTest::newRow("the user's file") << 0644 << 0700 << -1 << -1 << false << true;
+    QTest::newRow("file writable by everyone") << 0666 << 0700 << -1 << -1 << false << false;
+    QTest::newRow("folder writable by everyone") << 0644 << 0777 << -1 << -1 << false << false;
+    QTest::newRow("sticky folder writable by everyone") << 0644 << 01777 << -1 << -1 << false << false;
+    // Root's group holds root, a user other than the runner.
+    QTest::newRow("file writable by a group of others") << 0664 << 0700 << 0 << -1 << false << false;
+    QTest::newRow("folder writable by a group of others") << 0644 << 0770 << 0 << -1 << false << false;
+    QTest::newRow("another user's file") << 0644 << 0700 << -1 << 1234 << false << false;
+    QTest::newRow("another user's link") << 0644 << 0700 << -1 << 1234 << true << false;
+    QTest::newRow("root's link") << 0644 << 0700 << -1 << 0 << true << true;
+    QTest::newRow("the user's own link") << 0644 << 0700 << -1 << -1 << true << true;
+}
+
+void ProfileTest::onlyTheUsersOwnFileIsReadAndWritten()
+{
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(int, group);
+    QFETCH(int, owner);
+    QFETCH(bool, link);
+    QFETCH(bool, own);
+    if (geteuid() != 0 && (group >= 0 || owner >= 0))
+        QSKIP("giving a file to another user or group needs root");
+    const uid_t runner = Runner();
+    const gid_t runnerGroup = RunnerGroup();
+    const QByteArray old = "[Main]\nMask=old\n";
+    const QString folder = QFileInfo(IniPath()).path();
+    const QString elsewhere = dir->path() + "/elsewhere";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(elsewhere));
+    for (const QString& path : {dir->path(), dir->path() + "/config", folder, elsewhere})
+        GiveTo(path, runner, runnerGroup);
+    const QString file = link ? elsewhere + "/renamer.ini" : IniPath();
+    WriteFile(Path(file), old.toStdString());
+    if (link) {
+        QVERIFY(QFile::link(file, IniPath()));
+        GiveTo(IniPath(), owner >= 0 ? uid_t(owner) : runner, runnerGroup);
+        GiveTo(file, runner, runnerGroup);
+    } else {
+        GiveTo(file, owner >= 0 ? uid_t(owner) : runner, group >= 0 ? gid_t(group) : runnerGroup);
+    }
+    if (group >= 0)
+        GiveTo(folder, runner, gid_t(group));
+    QCOMPARE(chmod(Path(file).c_str(), mode_t(fileMode)), 0);
+    QCOMPARE(chmod(Path(folder).c_str(), mode_t(folderMode)), 0);
+
+    const int outcome = RunUnprivileged([] {
+        const bool read = GetPrivateProfileString("Main", "Mask", "<default>", 2048, kFile) == "old";
+        const bool written = WritePrivateProfileString("Main", "Mask", "new", kFile);
+        return (read ? 1 : 0) | (written ? 2 : 0);
+    });
+    QCOMPARE(outcome, own ? 3 : 0);
+    QCOMPARE(ReadFile(Path(file)), (own ? "[Main]\nMask=new\n" : old).toStdString());
+    QCOMPARE(QFileInfo(IniPath()).isSymLink(), link);
+}
+
+// A group holding the user alone, as a 002 umask leaves it, is no one else's
+// way in. Root's group is root's alone on the machines this runs on.
+void ProfileTest::aGroupOfTheUserAloneMayWrite()
+{
+    if (geteuid() != 0)
+        QSKIP("the user's own group is root's group here");
+    const QString folder = QFileInfo(IniPath()).path();
+    QVERIFY(QDir().mkpath(folder));
+    Put("[Main]\nMask=old\n");
+    QCOMPARE(chown(Path(folder).c_str(), 0, 0), 0);
+    QCOMPARE(chown(Path(IniPath()).c_str(), 0, 0), 0);
+    QCOMPARE(chmod(Path(folder).c_str(), 0770), 0);
+    QCOMPARE(chmod(Path(IniPath()).c_str(), 0660), 0);
+    QCOMPARE(GetPrivateProfileString("Main", "Mask", "<default>", 2048, kFile), std::string("old"));
+    QVERIFY(WritePrivateProfileString("Main", "Mask", "new", kFile));
+    QCOMPARE(Contents(), QByteArray("[Main]\nMask=new\n"));
+}
+
+// A save killed at any moment leaves the old file or the new one whole, and
+// nothing beside it once the next start has cleared what it finds.
+void ProfileTest::killedWritesLeaveNothingOnceCleared()
+{
+    Put("[Main]\nMask=old\n");
+    const std::string big(1 << 20, 'v');  // long enough to be caught part-way
+    // Kills are spread over about two saves' time, as long as one takes here.
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(WritePrivateProfileString("Main", "Mask", big, kFile));
+    QVERIFY(WritePrivateProfileString("Main", "Mask", "old", kFile));
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<qint64> delay(0, std::max<qint64>(timer.nsecsElapsed() / 1000, 1000));
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            for (;;)
+                WritePrivateProfileString("Main", "Mask", big, kFile);
+        }
+        usleep(useconds_t(delay(random)));
+        QCOMPARE(kill(child, SIGKILL), 0);
+        QCOMPARE(waitpid(child, nullptr, 0), child);
+    }
+    const std::string value = GetPrivateProfileString("Main", "Mask", "<default>", big.size() + 1, kFile);
+    QVERIFY(value == "old" || value == big);
+    RemoveStaleProfileTemporaries(kFile);
+    QCOMPARE(FolderNames(Path(QFileInfo(IniPath()).path())), std::vector<std::string>{"renamer.ini"});
+}
+
+void ProfileTest::clearingLeavesAllButStaleTemporaries()
+{
+    Put("[Main]\nMask=old\n");
+    const std::string folder = Path(QFileInfo(IniPath()).path()) + "/";
+    for (const char* name : {"renamer.ini.Ab3dE9", "renamer.ini.zz0000", "renamer.ini.bak", "renamer.ini.Ab3dE",
+                             "renamer.ini.Ab3dE90", "other.ini.Ab3dE9", "renamer.ini.Live00", "renamer.ini.0ther0"})
+        WriteFile(folder + name, "data");
+    QCOMPARE(mkdir((folder + "renamer.ini.Folder").c_str(), 0700), 0);
+    QCOMPARE(symlink("renamer.ini", (folder + "renamer.ini.Link00").c_str()), 0);
+    // A save still running holds its temporary locked.
+    const int live = open((folder + "renamer.ini.Live00").c_str(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(live >= 0);
+    QCOMPARE(flock(live, LOCK_EX), 0);
+    std::vector<std::string> kept = {"other.ini.Ab3dE9", "renamer.ini", "renamer.ini.Ab3dE", "renamer.ini.Ab3dE90",
+                                     "renamer.ini.Folder", "renamer.ini.Link00", "renamer.ini.Live00",
+                                     "renamer.ini.bak"};
+    if (geteuid() == 0) {  // another user's is not the program's
+        QCOMPARE(chown((folder + "renamer.ini.0ther0").c_str(), 1234, 1234), 0);
+        kept.push_back("renamer.ini.0ther0");
+    }
+    std::sort(kept.begin(), kept.end());
+
+    RemoveStaleProfileTemporaries(kFile);
+    close(live);
+    QCOMPARE(FolderNames(folder), kept);
+    QCOMPARE(Contents(), QByteArray("[Main]\nMask=old\n"));
 }
 
 void ProfileTest::readInteger_data()

@@ -7,11 +7,14 @@
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 #include "ren/startup.h"
+#include "support/files.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 class SettingsTest : public QObject {
@@ -30,6 +33,11 @@ private slots:
     void handEditedFileKeepsItsOtherLines();
     void refusedWriteKeepsTheProgramRunning();
     void refusedWriteEndsThePassAtThatKey();
+    void whatAnOrdinaryUserMayWrite_data();
+    void whatAnOrdinaryUserMayWrite();
+    void valuesGoBackAsTheyCame_data();
+    void valuesGoBackAsTheyCame();
+    void startClearsWhatAKilledSaveLeft();
     void badInputStartsWithDefaults();
     void storedDrive_data();
     void storedDrive();
@@ -75,6 +83,13 @@ void SettingsTest::Restart()
 static QList<TCheckBox*> Boxes()
 {
     return {Form2->CheckBox1, Form1->c1, Form1->c2, Form1->c3, Form1->c4, Form1->c5, Form1->c6};
+}
+
+// All of a literal's bytes, NULs included, without counting them by hand.
+template <size_t N>
+static QByteArray Raw(const char (&literal)[N])
+{
+    return QByteArray(literal, N - 1);
 }
 
 static QByteArray Lines(const QList<QByteArray>& lines)
@@ -325,15 +340,107 @@ void SettingsTest::refusedWriteEndsThePassAtThatKey()
              QStringList{"renamer.ini"});
 }
 
+void SettingsTest::whatAnOrdinaryUserMayWrite_data()
+{
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("saved");  // the program ends with the file saved, or reports and goes on
+    QTest::newRow("read-only file in a writable folder") << 0444 << 0700 << false;
+    QTest::newRow("writable file in a read-only folder") << 0644 << 0500 << true;
+}
+
+// "Выход" as an ordinary user, whom the system refuses what it refuses.
+void SettingsTest::whatAnOrdinaryUserMayWrite()
+{
+    QFETCH(int, fileMode);
+    QFETCH(int, folderMode);
+    QFETCH(bool, saved);
+    const QByteArray old = Lines({"[Main]", "Mask=old"});
+    PutSettings(old);
+    Restart();
+    QTest::keyClicks(Form1->Edit1, "##");
+    const QString folder = QFileInfo(SettingsPath()).path();
+    if (geteuid() == 0)
+        for (const QString& path : {fixture->Dir(), fixture->Dir() + "/config", folder, SettingsPath()})
+            QCOMPARE(chown(QFile::encodeName(path).constData(), UnprivilegedUid, UnprivilegedGid), 0);
+    QCOMPARE(chmod(QFile::encodeName(SettingsPath()).constData(), mode_t(fileMode)), 0);
+    QCOMPARE(chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+
+    // 1: ended, 2: one report, the program's, 4: another exit way still closes as it should.
+    const int outcome = RunUnprivileged([&] {
+        QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+        const bool ended = Application->Terminated();
+        const bool reported =
+            fixture->ErrorReports() == std::vector<std::string>{"Unable to write to renamer.ini."};
+        const bool closes = Form1->close() == ended;
+        return (ended ? 1 : 0) | (reported ? 2 : 0) | (closes ? 4 : 0);
+    });
+    QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    QCOMPARE(outcome, saved ? 1 | 4 : 2 | 4);
+    if (saved)
+        QVERIFY(Settings().contains("\nMask=old##\n"));
+    else
+        QCOMPARE(Settings(), old);
+}
+
+void SettingsTest::valuesGoBackAsTheyCame_data()
+{
+    QTest::addColumn<QByteArray>("stored");  // a line of [Main]
+    QTest::addColumn<QString>("typed");      // typed at the end of the edit before the exit
+    QTest::addColumn<QString>("shows");
+    QTest::addColumn<QByteArray>("written");
+    const QString unknown = QString(QChar::ReplacementCharacter);
+    // "кадр" in Windows-1251, as an older file may hold it.
+    QTest::newRow("a pattern that is not UTF-8") << QByteArray("Mask=\xea\xe0\xe4\xf0###") << ""
+                                                 << unknown.repeated(4) + "###" << QByteArray("Mask=\xea\xe0\xe4\xf0###");
+    QTest::newRow("a first number that is not UTF-8") << QByteArray("FirNum=1\xff") << "" << "1" + unknown
+                                                      << QByteArray("FirNum=1\xff");
+    QTest::newRow("edited, it is what it shows") << QByteArray("Mask=\xea\xe0\xe4\xf0###") << "#"
+                                                 << unknown.repeated(4) + "###"
+                                                 << "Mask=" + (unknown.repeated(4) + "####").toUtf8();
+    QTest::newRow("a NUL ends the pattern") << Raw("Mask=ab\x00" "cd##") << "" << "ab" << QByteArray("Mask=ab");
+}
+
+void SettingsTest::valuesGoBackAsTheyCame()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, typed);
+    QFETCH(QString, shows);
+    QFETCH(QByteArray, written);
+    PutSettings("[Main]\n" + stored + "\n");
+    Restart();
+    TEdit* edit = stored.startsWith("Mask") ? Form1->Edit1 : Form1->Edit2;
+    QCOMPARE(edit->text(), shows);
+    if (!typed.isEmpty()) {
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClicks(edit, typed);
+    }
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QVERIFY(Application->Terminated());
+    QVERIFY2(Settings().split('\n').contains(written), Settings().constData());
+}
+
+void SettingsTest::startClearsWhatAKilledSaveLeft()
+{
+    PutSettings(Lines({"[Main]", "Mask=m"}));
+    const std::string folder = QFile::encodeName(QFileInfo(SettingsPath()).path()).toStdString();
+    WriteFile(folder + "/renamer.ini.x7Gq2Z", "[Main]\nMask=half a sa");
+    WriteFile(folder + "/renamer.ini.bak", "mine");
+    Restart();
+    QCOMPARE(FolderNames(folder), (std::vector<std::string>{"renamer.ini", "renamer.ini.bak"}));
+    QCOMPARE(Form1->Edit1->text(), QStringLiteral("m"));
+}
+
 void SettingsTest::badInputStartsWithDefaults()
 {
     QByteArray file;
     file += "Mask=before any section\n";
-    file += QByteArray("\x00\x01\xff\xfe garbage \x7f\n", 15);
+    file += Raw("\x00\x01\xff\xfe garbage \x7f\n");
     file += "[Main]\n";
     file += "Mask=" + QByteArray(1 << 20, 'x') + "\n";
     file += "Mask=second\n";
-    file += QByteArray("FirNum=\x00\x01" "12\n", 12);
+    file += Raw("FirNum=\x00\x01" "12\n");
     file += "Copy=yes\n";
     file += "Sort=1\n";
     file += "Sort=0\n";
@@ -346,7 +453,7 @@ void SettingsTest::badInputStartsWithDefaults()
     Restart();
 
     QCOMPARE(Form1->Edit1->text(), QString(2047, 'x'));
-    QCOMPARE(Form1->Edit2->text(), QString::fromUtf8(QByteArray("\x00\x01" "12", 4)));
+    QCOMPARE(Form1->Edit2->text(), QString());  // the value ends at its NUL
     QVERIFY(!Form1->c3->Checked());
     QVERIFY(!Form1->c4->isEnabled());
     QVERIFY(Form1->c5->Checked());
@@ -360,7 +467,7 @@ void SettingsTest::badInputStartsWithDefaults()
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     QVERIFY(Application->Terminated());
     const QByteArray after = Settings();
-    QVERIFY(after.startsWith("Mask=before any section\n" + QByteArray("\x00\x01\xff\xfe garbage \x7f\n", 15) +
+    QVERIFY(after.startsWith("Mask=before any section\n" + Raw("\x00\x01\xff\xfe garbage \x7f\n") +
                              "[Main]\nMask=" + QByteArray(2047, 'x') + "\nMask=second\n"));
     QVERIFY(after.contains("\nCopy=0\nSort=1\nSort=0\nReverse=0\nDrive=99\nCurDir="));
     // Missing keys follow the section's last key; a line without '=' is none.
