@@ -1,12 +1,18 @@
 #include "platform/fileops.h"
 
 #include "platform/posix_util.h"
+#include "platform/text_case.h"
+
+#include <QByteArrayView>
+#include <QString>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <random>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,11 +26,21 @@ bool SameFile(const struct stat& a, const struct stat& b)
 }
 
 // A named temporary file beside the target; its name is short, so that a target
-// name near the file system's limit still gets one.
+// name near the file system's limit still gets one. It is closed before it is
+// renamed or removed: FUSE volumes keep a removed file that is still open
+// under a hidden name of their own until it is closed.
 int MakeTemporary(const std::string& folder, std::string& path)
 {
     path = folder + "/.moraven-XXXXXX";
     return mkostemp(path.data(), O_CLOEXEC);
+}
+
+// Whether a change of mode or times failed because the file system has no such
+// thing (FAT through FUSE says ENOSYS, the kernel's FAT says EPERM): only the
+// data and the name matter there. On our own new file nothing else can refuse.
+bool CannotKeep(int error)
+{
+    return error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
 }
 
 // The data, then the source's permissions and times. A failed write (a full
@@ -66,10 +82,10 @@ bool CopyContents(int in, int out, const struct stat& source)
         }
     }
     // Set-user and set-group bits are not carried over to a file of another owner.
-    if (fchmod(out, source.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX)) != 0)
+    if (fchmod(out, source.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO | S_ISVTX)) != 0 && !CannotKeep(errno))
         return false;
     const struct timespec times[2] = {source.st_atim, source.st_mtim};
-    return futimens(out, times) == 0;
+    return futimens(out, times) == 0 || CannotKeep(errno);
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to);
@@ -91,26 +107,77 @@ std::string BaseNameOf(const std::string& name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    struct stat folderA, folderB;
+    return stat(FolderOf(a).c_str(), &folderA) == 0 && stat(FolderOf(b).c_str(), &folderB) == 0 &&
+           SameFile(folderA, folderB);
+}
+
 // Whether two names of one file are one directory entry: the file has no other
 // link, or both names are the same name in the same folder.
 bool SameEntry(const std::string& a, const std::string& b, const struct stat& file)
 {
-    if (file.st_nlink == 1)
-        return true;
-    struct stat folderA, folderB;
-    return BaseNameOf(a) == BaseNameOf(b) && stat(FolderOf(a).c_str(), &folderA) == 0 &&
-           stat(FolderOf(b).c_str(), &folderB) == 0 && SameFile(folderA, folderB);
+    return file.st_nlink == 1 || (BaseNameOf(a) == BaseNameOf(b) && SameFolder(a, b));
 }
 
-// Two names of one directory entry (a case-only change on a case-insensitive
-// file system, or the same name spelled twice) are renamed plainly; a second
+// A name as a volume that ignores case compares it: Unicode case folding for
+// UTF-8, the ASCII letters alone for other bytes.
+QString FoldedName(const std::string& name)
+{
+    const QByteArrayView bytes(name.data(), qsizetype(name.size()));
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes).toCaseFolded();
+    std::string lower = name;
+    for (char& c : lower)
+        c = LowerAscii(c);
+    return QString::fromLatin1(lower.data(), qsizetype(lower.size()));
+}
+
+bool FolderListsName(const std::string& folder, const std::string& name)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent* e = readdir(dir)) {
+        if (name == e->d_name) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+// Whether `spelling` reaches the entry of `name` only because the volume
+// ignores case. FAT and exFAT through FUSE give each spelling an inode number
+// of its own, so the numbers cannot tell; the folder can: it lists the entry
+// under its one real name and not under the other spelling.
+bool OtherSpellingOf(const std::string& name, const std::string& spelling)
+{
+    const std::string base = BaseNameOf(name);
+    const std::string other = BaseNameOf(spelling);
+    if (base == other || FoldedName(base) != FoldedName(other) || !SameFolder(name, spelling))
+        return false;
+    struct stat a, b;
+    if (lstat(name.c_str(), &a) != 0 || lstat(spelling.c_str(), &b) != 0 ||
+        (a.st_mode & S_IFMT) != (b.st_mode & S_IFMT) || a.st_size != b.st_size)
+        return false;
+    const std::string folder = FolderOf(name);
+    return FolderListsName(folder, base) && !FolderListsName(folder, other);
+}
+
+// Two names of one directory entry (a case-only change on a volume that
+// ignores case, or the same name spelled twice) are renamed plainly; a second
 // hard link is a different entry and counts as an existing file.
 bool RenameOntoTakenName(const std::string& from, const std::string& to)
 {
     struct stat a, b;
-    if (fstatat(AT_FDCWD, from.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
-        fstatat(AT_FDCWD, to.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(a, b) && !S_ISDIR(a.st_mode) &&
-        SameEntry(from, to, a))
+    const bool sameEntry = fstatat(AT_FDCWD, from.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           fstatat(AT_FDCWD, to.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           (SameFile(a, b) ? !S_ISDIR(a.st_mode) && SameEntry(from, to, a) : OtherSpellingOf(from, to));
+    if (sameEntry)
         return renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0;
     errno = EEXIST;
     return false;
@@ -149,6 +216,36 @@ bool MoveAcross(const std::string& from, const std::string& to)
     return false;
 }
 
+// Where neither the flag nor hard links exist (FAT, exFAT): the new name is
+// taken first with an exclusive create, which a concurrent creator cannot slip
+// past, then the file is renamed onto that empty placeholder of our own.
+bool RenameOntoReservedName(const std::string& from, const std::string& to)
+{
+    struct stat source;
+    if (fstatat(AT_FDCWD, from.c_str(), &source, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    const bool folder = S_ISDIR(source.st_mode);
+    bool reserved;
+    if (folder) {
+        reserved = mkdirat(AT_FDCWD, to.c_str(), 0700) == 0;
+    } else {
+        UniqueFd placeholder(openat(AT_FDCWD, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        reserved = placeholder.get() >= 0;
+    }
+    if (!reserved)
+        return errno == EEXIST ? RenameOntoTakenName(from, to) : false;
+    if (renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0)
+        return true;
+    KeepErrno keep;
+    // Only the empty placeholder goes; anything written into it stays.
+    struct stat st;
+    if (folder)
+        unlinkat(AT_FDCWD, to.c_str(), AT_REMOVEDIR);
+    else if (fstatat(AT_FDCWD, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+        unlinkat(AT_FDCWD, to.c_str(), 0);
+    return false;
+}
+
 bool RenameNoReplace(const std::string& from, const std::string& to)
 {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -177,16 +274,35 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
     case EOPNOTSUPP: break;
     default: return false;
     }
+    return RenameOntoReservedName(from, to);
+}
 
-    // The one way that is not race-free: look, then rename.
-    struct stat st;
-    if (fstatat(AT_FDCWD, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return RenameOntoTakenName(from, to);
-    if (errno != ENOENT)
-        return false;
-    if (renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0)
+// Gives an unnamed file (O_TMPFILE) a name. Without /proc only a privileged
+// process can link a file by its descriptor.
+bool LinkUnnamed(int fd, const std::string& to)
+{
+    char procPath[64];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, procPath, AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
         return true;
-    return errno == EXDEV && MoveAcross(from, to);
+    if (errno == ENOENT && access("/proc/self/fd", F_OK) != 0)
+        return linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0;
+    return false;
+}
+
+// An unnamed file in the target's folder: a kill while the data is written
+// leaves no name behind. False on a failure; no descriptor (and true) where
+// the file system or kernel has no such files (FUSE, FAT, NFS).
+bool OpenUnnamed(const std::string& folder, UniqueFd& out)
+{
+    out.reset(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    return out.get() >= 0 || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+}
+
+// The copy written, with its data on disk when asked.
+bool Fill(int in, int out, const struct stat& source, bool syncData)
+{
+    return CopyContents(in, out, source) && (!syncData || fdatasync(out) == 0);
 }
 
 // A copy that appears under its name complete, or not at all, and never
@@ -195,44 +311,86 @@ bool RenameNoReplace(const std::string& from, const std::string& to)
 bool CopyNoReplace(int in, const struct stat& source, const std::string& to, const std::string& folder,
                    bool syncData)
 {
-    UniqueFd out(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    if (out.get() >= 0) {
-        if (!CopyContents(in, out.get(), source) || (syncData && fdatasync(out.get()) != 0))
-            return false;
-        char procPath[64];
-        std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", out.get());
-        if (linkat(AT_FDCWD, procPath, AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return true;
-        // Without /proc only a privileged process can link the file by its descriptor.
-        if (errno == ENOENT && access("/proc/self/fd", F_OK) != 0)
-            return linkat(out.get(), "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0;
+    UniqueFd out;
+    if (!OpenUnnamed(folder, out))
         return false;
-    }
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        return false;
+    if (out.get() >= 0)
+        return Fill(in, out.get(), source, syncData) && LinkUnnamed(out.get(), to);
 
     std::string temporary;
     out.reset(MakeTemporary(folder, temporary));
     if (out.get() < 0)
         return false;
-    if (CopyContents(in, out.get(), source) && (!syncData || fdatasync(out.get()) == 0) &&
-        RenameNoReplace(temporary, to))
+    const bool filled = Fill(in, out.get(), source, syncData);
+    out.reset();
+    if (filled && RenameNoReplace(temporary, to))
         return true;
     KeepErrno keep;
     unlinkat(AT_FDCWD, temporary.c_str(), 0);
     return false;
 }
 
+// A file the user may not write is not replaced, as cp refuses to write into
+// it: replacing it by a rename would get round its mode (and, in a folder
+// others may write, its owner). Opening it for writing asks the system the
+// very question; nothing is written.
+bool MayReplace(const std::string& to)
+{
+    struct stat st;
+    if (fstatat(AT_FDCWD, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(st.st_mode))
+        return true;
+    UniqueFd target(openat(AT_FDCWD, to.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return target.get() >= 0;
+}
+
+// Names an unnamed file with a fresh temporary name beside the target.
+bool LinkUnderTemporaryName(int fd, const std::string& folder, std::string& temporary)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder + "/.moraven-";
+        for (int i = 0; i < 6; ++i)
+            temporary += letters[random() % (sizeof letters - 1)];
+        if (LinkUnnamed(fd, temporary))
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 // The old target stays whole until the one rename that replaces it; its
-// replacement is on disk before that rename, so a crash leaves one or the other.
+// replacement is on disk before that rename, so a crash leaves one or the
+// other. The data is written into an unnamed file, which gets a temporary
+// name only for the moment between its link and that rename.
 bool CopyReplacing(int in, const struct stat& source, const std::string& to, const std::string& folder)
 {
-    std::string temporary;
-    UniqueFd out(MakeTemporary(folder, temporary));
-    if (out.get() < 0)
+    if (!MayReplace(to))
         return false;
-    if (CopyContents(in, out.get(), source) && fdatasync(out.get()) == 0 &&
-        renameat(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.c_str()) == 0)
+    std::string temporary;
+    UniqueFd out;
+    if (!OpenUnnamed(folder, out))
+        return false;
+    if (out.get() >= 0) {
+        if (!Fill(in, out.get(), source, true) || !LinkUnderTemporaryName(out.get(), folder, temporary))
+            return false;
+    } else {
+        out.reset(MakeTemporary(folder, temporary));
+        if (out.get() < 0)
+            return false;
+        const bool filled = Fill(in, out.get(), source, true);
+        out.reset();
+        if (!filled) {
+            KeepErrno keep;
+            unlinkat(AT_FDCWD, temporary.c_str(), 0);
+            return false;
+        }
+    }
+    out.reset();
+    if (renameat(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.c_str()) == 0)
         return true;
     KeepErrno keep;
     unlinkat(AT_FDCWD, temporary.c_str(), 0);
@@ -258,7 +416,8 @@ bool Copy(const std::string& existingName, const std::string& newName, bool fail
     }
 
     struct stat target;
-    if (fstatat(AT_FDCWD, newName.c_str(), &target, 0) == 0 && SameFile(source, target)) {
+    if (fstatat(AT_FDCWD, newName.c_str(), &target, 0) == 0 &&
+        (SameFile(source, target) || OtherSpellingOf(existingName, newName))) {
         errno = EEXIST;
         return false;
     }

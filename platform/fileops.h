@@ -3,15 +3,36 @@
 // file system, resolved against the process's current directory. Both
 // operations return true on success; on failure they return false with errno
 // saying why, and the file system is as it was before the call.
+//
+// What stays safe where: on ext4, tmpfs, btrfs and xfs everything below is
+// atomic. On file systems without RENAME_NOREPLACE and without hard links
+// (FAT and exFAT through FUSE), a new name is taken with an
+// exclusive create before the file is renamed onto it, so another process
+// that creates the name exclusively (as editors and copiers do) never loses
+// its file. Not covered there:
+// - a process that opens the name without O_EXCL after it is taken and writes
+//   into the empty placeholder loses what it wrote when the rename lands;
+// - a kill between the create and the rename leaves an empty file under the
+//   new name (the old name keeps the file);
+// - such volumes have no unnamed files either, so a copy there is written
+//   under a temporary name (".moraven-XXXXXX" beside the target) that a kill
+//   mid-copy leaves behind.
+// On a volume that ignores case, names equal but for case are one file, even
+// where it gives each spelling an inode number of its own.
 #include <string>
 
-// Renames a file; never replaces an existing file of the new name. Atomic where
-// the file system allows it; across file systems the file is copied (refusing
-// an existing target) and the source removed once the copy is on disk.
+// Renames a file; never replaces an existing file of the new name. A change of
+// case alone renames the file on a volume that ignores case. Across file
+// systems the file is copied (refusing an existing target) and the source
+// removed once the copy is on disk.
 bool MoveFileA(const std::string& existingName, const std::string& newName);
 
-// Copies a file's data, mode and times to a new name. With failIfExists an
+// Copies a file's data, mode and times to a new name; where the file system
+// keeps no modes or times, the data and the name alone. With failIfExists an
 // existing file of the new name makes the copy fail; without it that file is
-// replaced in one step and stays whole until then. A partial copy is never
-// visible under the new name, and a copy of a file onto itself fails.
+// replaced in one step and stays whole until then, unless the user may not
+// write it (EACCES, as cp refuses it). The data is written into an unnamed
+// file where the file system has them, so a kill leaves no name behind and a
+// partial copy is never visible under the new name. A copy of a file onto
+// itself, under any of its names, fails with EEXIST.
 bool CopyFileA(const std::string& existingName, const std::string& newName, bool failIfExists);

@@ -10,6 +10,7 @@ packages=(
   qt6-base-private-dev
   at-spi2-core dbus-daemon python3-pyatspi
   clang libclang-rt-14-dev
+  fusefat exfat-fuse dosfstools exfatprogs
 )
 
 missing=()
