@@ -60,6 +60,12 @@ void TForm2::CreateControls()
     DefaultButton = BitBtn1;
     CancelButton = Button1;
 
+    // The window's caption is never shown; a screen reader names it by what it is for.
+    setAccessibleName(QStringLiteral("Выбор файлов"));
+    dir1->setAccessibleName(QStringLiteral("Папки"));
+    File1->setAccessibleName(QStringLiteral("Файлы"));
+    drive1->setAccessibleName(QStringLiteral("Диск"));
+
     setTabOrder(dir1, File1);
     setTabOrder(File1, BitBtn1);
     setTabOrder(BitBtn1, drive1);

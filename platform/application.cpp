@@ -1,5 +1,6 @@
 #include "platform/application.h"
 
+#include "platform/accessibility.h"
 #include "platform/errors.h"
 #include "platform/form.h"
 
@@ -78,6 +79,7 @@ public:
 TApplication::TApplication() : pacing_(std::make_unique<Pacing>())
 {
     Application = this;
+    InstallAccessibility();
     // Windows that close are hidden; only the main form's close or Terminate ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     // Logging off asks every form's close query; a refusal asks the session to wait.
@@ -175,6 +177,7 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
                     buttons == MB_OKCANCEL ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setEscapeButton(buttons == MB_OKCANCEL ? QMessageBox::Cancel : QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
 }
 
@@ -189,6 +192,7 @@ void TApplication::ShowException(const std::string& message)
     }
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()), QString::fromStdString(text),
                     QMessageBox::Ok, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Ok);
     box.exec();
 }
 

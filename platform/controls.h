@@ -1,6 +1,7 @@
 #pragma once
 // The simple controls: edit, push button, check box and label. Each is the Qt
-// widget that fits, carrying its field name as object and accessible name, with
+// widget that fits, carrying its field name as object name and accessible
+// description (its accessible name is what a person reads for it), with
 // events that run through the application's dispatch point.
 #include "platform/application.h"
 

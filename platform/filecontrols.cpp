@@ -92,7 +92,7 @@ QStyle::StandardPixmap DrivePicture(TDriveType type)
 TDriveComboBox::TDriveComboBox(QWidget* parent, const char* name) : QComboBox(parent)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleName(QString::fromLatin1(name));
+    setAccessibleDescription(QString::fromLatin1(name));
     setIconSize(QSize(16, 16));
     // Drawn as a plain list rather than as a menu, so that the opened list can
     // wear the combo's own colours.

@@ -23,7 +23,7 @@ TForm::TForm(const char* name, const char* caption)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(name);
-    setAccessibleName(name);
+    setAccessibleDescription(name);
     setWindowTitle(QString::fromUtf8(caption));
     setAutoFillBackground(true);
     SetColors(this, Qt::black, Qt::black);

@@ -1,5 +1,7 @@
 #include "platform/gauge.h"
 
+#include "platform/accessibility.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -7,7 +9,7 @@ TGauge::TGauge(QWidget* parent, const char* name, QColor foreColor, QColor backC
     : QWidget(parent), fore_(foreColor), back_(backColor)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleName(QString::fromLatin1(name));
+    setAccessibleDescription(QString::fromLatin1(name));
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -18,6 +20,7 @@ void TGauge::SetProgress(int progress)
         return;
     progress_ = progress;
     update();
+    NotifyValueChanged(this);
 }
 
 void TGauge::paintEvent(QPaintEvent*)

@@ -1,5 +1,7 @@
 #include "platform/listbox.h"
 
+#include "platform/accessibility.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -9,7 +11,7 @@ TCustomListBox::TCustomListBox(QWidget* parent, const char* name, int itemHeight
     : QAbstractScrollArea(parent), itemHeight_(itemHeight)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleName(QString::fromLatin1(name));
+    setAccessibleDescription(QString::fromLatin1(name));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -79,6 +81,7 @@ void TCustomListBox::SetItem(int index, std::string_view text)
     ref = names_.Add(text);
     names_.Release(old);
     UpdateRow(index);
+    NotifyEntryTextChanged(this, index);
 }
 
 int TCustomListBox::InsertPosition(std::string_view text) const
@@ -103,6 +106,7 @@ int TCustomListBox::Add(std::string_view text)
     UpdateScrollRange();
     if (index <= TopIndex() + VisibleRows())
         viewport()->update();
+    NotifyEntriesChanged(this);
     return index;
 }
 
@@ -161,6 +165,7 @@ void TCustomListBox::AppendAll(size_t count, TextAt textAt)
     }
     UpdateScrollRange();
     viewport()->update();
+    NotifyEntriesChanged(this);
 }
 
 void TCustomListBox::AddItems(const std::vector<std::string>& texts)
@@ -201,6 +206,7 @@ void TCustomListBox::Delete(int index)
     UpdateScrollRange();
     if (index <= TopIndex() + VisibleRows())
         viewport()->update();
+    NotifyEntriesChanged(this);
 }
 
 void TCustomListBox::Clear()
@@ -235,6 +241,7 @@ void TCustomListBox::AssignInOrder(NameArena names, std::vector<uint32_t> refs)
     UpdateScrollRange();
     SetTopIndex(0);
     viewport()->update();
+    NotifyEntriesChanged(this);
 }
 
 void TCustomListBox::SetSelected(int index, bool selected)
@@ -247,6 +254,7 @@ void TCustomListBox::SetSelected(int index, bool selected)
     flag = selected;
     selCount_ += selected ? 1 : -1;
     UpdateRow(index);
+    NotifySelectionChanged(this, index);
 }
 
 void TCustomListBox::ClearSelection()
@@ -256,6 +264,7 @@ void TCustomListBox::ClearSelection()
     selected_.assign(selected_.size(), false);
     selCount_ = 0;
     viewport()->update();
+    NotifySelectionChanged(this, -1);
 }
 
 void TCustomListBox::SelectAll()
@@ -269,6 +278,7 @@ void TCustomListBox::SelectAll()
     selected_.assign(selected_.size(), true);
     selCount_ = Count();
     viewport()->update();
+    NotifySelectionChanged(this, -1);
 }
 
 void TCustomListBox::DeleteSelected()
@@ -299,6 +309,7 @@ void TCustomListBox::DeleteSelected()
     selCount_ = 0;
     UpdateScrollRange();
     viewport()->update();
+    NotifyEntriesChanged(this);
 }
 
 void TCustomListBox::SetSorted(bool sorted)
@@ -335,6 +346,7 @@ void TCustomListBox::SetItemIndex(int index)
         EnsureVisible(index);
         UpdateRow(index);
     }
+    NotifyCurrentChanged(this, index);
 }
 
 void TCustomListBox::EnsureVisible(int index)

@@ -5,7 +5,7 @@
 TPopupMenu::TPopupMenu(QWidget* owner, const char* name) : QMenu(owner), owner_(owner)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleName(QString::fromLatin1(name));
+    setAccessibleDescription(QString::fromLatin1(name));
     owner->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(owner, &QWidget::customContextMenuRequested, this, [this] { popup(QCursor::pos()); });
 }

@@ -56,6 +56,24 @@ static TCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* ca
     return box;
 }
 
+// A screen reader says what the screen shows: an edit is read by the label
+// beside it, a control without one by what it holds. The field names stay as
+// the controls' descriptions, for automation.
+static void NameForReaders(TForm1& f)
+{
+    const std::pair<TLabel*, TEdit*> labelled[] = {
+        {f.Label1, f.Edit1}, {f.Label2, f.Edit2}, {f.Label8, f.Edit4}, {f.Label3, f.Frmt},
+        {f.Label4, f.mint},  {f.Label5, f.sect},  {f.Label6, f.msect},
+    };
+    for (auto [label, edit] : labelled) {
+        label->setBuddy(edit);
+        edit->setAccessibleName(label->text());
+    }
+    f.Edit3->setAccessibleName(f.Edit3->toolTip());
+    f.Gauge1->setAccessibleName(QStringLiteral("Прогресс"));
+    f.List1->setAccessibleName(QStringLiteral("Список файлов"));
+}
+
 void TForm1::CreateControls()
 {
     // Creation order: controls made later lie above earlier ones. Labels, shapes
@@ -132,6 +150,8 @@ void TForm1::CreateControls()
 
     DefaultButton = Button2;
     CancelButton = Button3;
+
+    NameForReaders(*this);
 
     // The job list takes no Tab stop but keeps its place, so Tab from it goes on
     // to "Сортировать".

@@ -49,5 +49,5 @@ void CheckControlRow(const QWidget* window)
     QCOMPARE(w->geometry(), geometry);
     QCOMPARE(TextOf(w), text);
     QCOMPARE(w->isEnabled(), enabled);
-    QCOMPARE(w->accessibleName(), name);
+    QCOMPARE(w->accessibleDescription(), name);
 }

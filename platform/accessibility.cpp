@@ -1,0 +1,626 @@
+#include "platform/accessibility.h"
+
+#include "platform/application.h"
+#include "platform/filecontrols.h"
+#include "platform/form.h"
+#include "platform/gauge.h"
+#include "platform/listbox.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace {
+
+// More selection changes than this between two turns of the event loop are
+// told as one change of the whole list: a tool re-reads what it shows, and no
+// item is made for every entry that "Выбрать все" touched.
+constexpr size_t kSelectionEventsPerTurn = 64;
+// Screen readers speak a progress bar's value; more than a few times a second
+// is noise, and each announcement costs a message on the bus.
+constexpr qint64 kAnnounceGapMs = 250;
+
+QString EntryText(const TCustomListBox* list, int index)
+{
+    // As the list draws it: decoded as UTF-8, a byte that is not shown as U+FFFD.
+    return QString::fromUtf8(list->Item(index));
+}
+
+bool MultiSelect(const TCustomListBox* list)
+{
+    return qobject_cast<const TDirectoryListBox*>(list) == nullptr;
+}
+
+class ListAccessible;
+
+// One entry of a list box, made when a tool asks for it and dropped when the
+// entries move, so it always stands for the entry at its index.
+class ListItemAccessible : public QAccessibleInterface,
+                           public QAccessibleTableCellInterface,
+                           public QAccessibleActionInterface {
+public:
+    ListItemAccessible(TCustomListBox* list, int index) : list_(list), index_(index) {}
+
+    bool isValid() const override { return list_ && index_ < list_->Count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? EntryText(list_, index_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    // As a cell of a one-column table, which is how the bus reads lists.
+    bool isSelected() const override { return isValid() && list_->Selected(index_); }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return 0; }
+    int rowIndex() const override { return index_; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+    // Toggling is a Ctrl+click on the entry; pressing is a double-click on it,
+    // which adds a file, enters a directory or folds the job list.
+    QStringList actionNames() const override { return {toggleAction(), pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override;
+
+    int Index() const { return index_; }
+
+private:
+    QPointer<TCustomListBox> list_;
+    int index_;
+};
+
+// Selecting through the list as a Ctrl+click on the entry does: the entry
+// becomes the focused one, its state changes, and the list's click event runs
+// through the dispatch point as after a click.
+void SelectAsClick(TCustomListBox* list, int index, bool selected)
+{
+    if (index < 0 || index >= list->Count())
+        return;
+    Application->Dispatch([&] {
+        list->SetItemIndex(index);
+        list->SetSelected(index, selected);
+    });
+    Fire(list->OnClick, list);
+}
+
+// The lists a tool has asked about, found by their widget faster than
+// through Qt's cache, since a change of selection asks once per entry.
+QHash<const QWidget*, ListAccessible*>& Lists()
+{
+    static QHash<const QWidget*, ListAccessible*> lists;
+    return lists;
+}
+
+class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit ListAccessible(TCustomListBox* list) : QAccessibleWidget(list, QAccessible::List), list_(list)
+    {
+        Lists().insert(list, this);
+    }
+    ~ListAccessible() override
+    {
+        Lists().remove(list_);
+        if (last_ == this)
+            last_ = nullptr;
+        ForgetItems();
+    }
+
+    static ListAccessible* Of(QWidget* list)
+    {
+        // A run or "Выбрать все" changes one list many times in a row.
+        if (last_ && last_->list_ == list)
+            return last_;
+        ListAccessible* found = Lists().value(list);
+        if (!found)
+            found = dynamic_cast<ListAccessible*>(QAccessible::queryAccessibleInterface(list));
+        last_ = found;
+        return found;
+    }
+
+    TCustomListBox* List() const { return static_cast<TCustomListBox*>(object()); }
+
+    int childCount() const override { return List()->Count(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= List()->Count())
+            return nullptr;
+        auto it = items_.find(index);
+        if (it != items_.end())
+            return QAccessible::accessibleInterface(it->second);
+        auto* item = new ListItemAccessible(List(), index);
+        items_[index] = QAccessible::registerAccessibleInterface(item);
+        return item;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child || child->role() != QAccessible::ListItem || child->parent() != this)
+            return -1;
+        return static_cast<const ListItemAccessible*>(child)->Index();
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint inViewport = List()->viewport()->mapFromGlobal(QPoint(x, y));
+        if (!List()->viewport()->rect().contains(inViewport))
+            return nullptr;
+        return child(List()->ItemAtPoint(inViewport));
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return List()->hasFocus() ? child(List()->ItemIndex()) : nullptr;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.multiSelectable = MultiSelect(List());
+        s.extSelectable = s.multiSelectable;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // A one-column table: selecting the column is "select all", unselecting it clears.
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override { return column == 0 ? child(row) : nullptr; }
+    int selectedCellCount() const override { return List()->SelCount(); }
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        QList<QAccessibleInterface*> cells;
+        for (int row : selectedRows())
+            cells.append(child(row));
+        return cells;
+    }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return isColumnSelected(0) ? 1 : 0; }
+    int selectedRowCount() const override { return List()->SelCount(); }
+    int columnCount() const override { return 1; }
+    int rowCount() const override { return List()->Count(); }
+    QList<int> selectedColumns() const override { return isColumnSelected(0) ? QList<int>{0} : QList<int>{}; }
+    QList<int> selectedRows() const override
+    {
+        QList<int> rows;
+        const TCustomListBox* list = List();
+        rows.reserve(list->SelCount());
+        for (int i = 0, n = list->Count(); i < n && rows.size() < list->SelCount(); ++i)
+            if (list->Selected(i))
+                rows.append(i);
+        return rows;
+    }
+    bool isColumnSelected(int column) const override
+    {
+        return column == 0 && List()->Count() > 0 && List()->SelCount() == List()->Count();
+    }
+    bool isRowSelected(int row) const override { return row >= 0 && row < List()->Count() && List()->Selected(row); }
+    bool selectRow(int row) override
+    {
+        if (row < 0 || row >= List()->Count())
+            return false;
+        SelectAsClick(List(), row, true);
+        return true;
+    }
+    bool unselectRow(int row) override
+    {
+        if (row < 0 || row >= List()->Count())
+            return false;
+        SelectAsClick(List(), row, false);
+        return true;
+    }
+    bool selectColumn(int column) override
+    {
+        TCustomListBox* list = List();
+        if (column != 0 || !MultiSelect(list))
+            return false;
+        // As "Выбрать все" does it.
+        Application->Dispatch([&] {
+            for (int i = 0, n = list->Count(); i < n; ++i)
+                list->SetSelected(i, true);
+        });
+        return true;
+    }
+    bool unselectColumn(int column) override
+    {
+        if (column != 0)
+            return false;
+        Application->Dispatch([&] { List()->ClearSelection(); });
+        return true;
+    }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+    bool HoldsItem(int index) const { return items_.count(index) != 0; }
+
+    void ForgetItems()
+    {
+        std::map<int, QAccessible::Id> items;
+        items.swap(items_);
+        for (const auto& [index, id] : items)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    // Selection changes are told once the handler that made them has returned.
+    void QueueSelectionEvent(int index)
+    {
+        if (index < 0 || pendingSelection_.size() >= kSelectionEventsPerTurn)
+            manySelected_ = true;
+        else
+            pendingSelection_.push_back(index);
+        if (flushQueued_)
+            return;
+        flushQueued_ = true;
+        QTimer::singleShot(0, List(), [list = List()] {
+            if (ListAccessible* self = ListAccessible::Of(list))
+                self->FlushSelectionEvents();
+        });
+    }
+
+    void FlushSelectionEvents()
+    {
+        flushQueued_ = false;
+        std::vector<int> pending;
+        pending.swap(pendingSelection_);
+        const bool many = manySelected_;
+        manySelected_ = false;
+        if (many) {
+            QAccessibleEvent event(List(), QAccessible::SelectionWithin);
+            QAccessible::updateAccessibility(&event);
+            return;
+        }
+        std::sort(pending.begin(), pending.end());
+        pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+        for (int index : pending) {
+            if (index >= List()->Count())
+                continue;
+            QAccessibleEvent event(List(), List()->Selected(index) ? QAccessible::SelectionAdd
+                                                                    : QAccessible::SelectionRemove);
+            event.setChild(index);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+private:
+    static inline ListAccessible* last_ = nullptr;
+    const QWidget* list_;
+    mutable std::map<int, QAccessible::Id> items_;
+    std::vector<int> pendingSelection_;
+    bool manySelected_ = false;
+    bool flushQueued_ = false;
+};
+
+QWindow* ListItemAccessible::window() const
+{
+    QAccessibleInterface* list = parent();
+    return list ? list->window() : nullptr;
+}
+
+QRect ListItemAccessible::rect() const
+{
+    if (!isValid())
+        return {};
+    QWidget* viewport = list_->viewport();
+    const QRect inView = list_->ItemRect(index_) & viewport->rect();
+    if (inView.isEmpty())
+        return {};
+    return QRect(viewport->mapToGlobal(inView.topLeft()), inView.size());
+}
+
+QAccessible::State ListItemAccessible::state() const
+{
+    QAccessible::State s;
+    if (!isValid()) {
+        s.invalid = true;
+        return s;
+    }
+    s.selectable = true;
+    s.selected = list_->Selected(index_);
+    s.focusable = true;
+    s.focused = list_->hasFocus() && list_->ItemIndex() == index_;
+    s.active = s.focused;
+    s.multiSelectable = MultiSelect(list_);
+    s.extSelectable = s.multiSelectable;
+    if (rect().isEmpty())
+        s.offscreen = s.invisible = true;
+    if (!list_->isEnabled())
+        s.disabled = true;
+    return s;
+}
+
+void ListItemAccessible::doAction(const QString& name)
+{
+    if (!isValid())
+        return;
+    if (name == toggleAction()) {
+        SelectAsClick(list_, index_, !list_->Selected(index_));
+    } else if (name == pressAction()) {
+        // The lists act on a double-click in their mouse handlers (the
+        // directory list enters the directory there), so the tool's press
+        // arrives as one, on the entry brought into view.
+        TCustomListBox* list = list_;
+        list->SetTopIndex(index_);
+        const QPointF at = list->ItemRect(index_).center();
+        QMouseEvent click(QEvent::MouseButtonDblClick, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &click);
+    }
+}
+
+// The gauge as a progress bar from 0 to 100 that reads as it shows: "37%".
+class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit GaugeAccessible(TGauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar)
+    {
+        pending_.setSingleShot(true);
+        QObject::connect(&pending_, &QTimer::timeout, gauge, [this] { Announce(); });
+    }
+
+    TGauge* Gauge() const { return static_cast<TGauge*>(object()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QString::number(Gauge()->Progress()) + QLatin1Char('%');
+        return QAccessibleWidget::text(t);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return Gauge()->Progress(); }
+    void setCurrentValue(const QVariant&) override {}  // progress is the program's to tell
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+    void ValueChanged()
+    {
+        if (pending_.isActive())
+            return;
+        const qint64 since = lastAnnounced_.isValid() ? lastAnnounced_.elapsed() : kAnnounceGapMs;
+        if (since >= kAnnounceGapMs)
+            Announce();
+        else
+            pending_.start(int(kAnnounceGapMs - since));
+    }
+
+private:
+    void Announce()
+    {
+        lastAnnounced_.start();
+        QAccessibleValueChangeEvent event(Gauge(), Gauge()->Progress());
+        QAccessible::updateAccessibility(&event);
+    }
+
+    QElapsedTimer lastAnnounced_;
+    QTimer pending_;
+};
+
+
+// The drive combo: named by what it is for, its value the drive shown, and its
+// drives as items with their labels, as the opened list shows them.
+class ComboItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ComboItemAccessible(TDriveComboBox* combo, int index) : combo_(combo), index_(index) {}
+
+    bool isValid() const override { return combo_ && index_ < combo_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return parent() ? parent()->window() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(combo_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? combo_->itemText(index_) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.selectable = true;
+        s.selected = isValid() && combo_->currentIndex() == index_;
+        s.invisible = !combo_ || !combo_->view()->isVisible();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    // Pressing an item picks that drive, as choosing it in the opened list does.
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction() || !isValid())
+            return;
+        TDriveComboBox* combo = combo_;
+        const int index = index_;
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    int Index() const { return index_; }
+
+private:
+    QPointer<TDriveComboBox> combo_;
+    int index_;
+};
+
+class ComboAccessible : public QAccessibleWidget {
+public:
+    explicit ComboAccessible(TDriveComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+    ~ComboAccessible() override { ForgetItems(); }
+
+    TDriveComboBox* Combo() const { return static_cast<TDriveComboBox*>(object()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return Combo()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return Combo()->count(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= Combo()->count())
+            return nullptr;
+        // The entries are made anew each time the list opens; an item stands
+        // for whatever entry is at its index.
+        auto it = items_.find(index);
+        if (it != items_.end())
+            return QAccessible::accessibleInterface(it->second);
+        auto* item = new ComboItemAccessible(Combo(), index);
+        items_[index] = QAccessible::registerAccessibleInterface(item);
+        return item;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child || child->role() != QAccessible::ListItem || child->parent() != this)
+            return -1;
+        return static_cast<const ComboItemAccessible*>(child)->Index();
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+private:
+    void ForgetItems()
+    {
+        for (const auto& [index, id] : items_)
+            QAccessible::deleteAccessibleInterface(id);
+        items_.clear();
+    }
+
+    mutable std::map<int, QAccessible::Id> items_;
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object)
+{
+    if (auto* list = qobject_cast<TCustomListBox*>(object))
+        return new ListAccessible(list);
+    if (auto* gauge = qobject_cast<TGauge*>(object))
+        return new GaugeAccessible(gauge);
+    if (auto* combo = qobject_cast<TDriveComboBox*>(object))
+        return new ComboAccessible(combo);
+    // A form is a window whether or not it is on the screen: the picker is
+    // made at no size and stays hidden until it slides open.
+    if (auto* form = qobject_cast<TForm*>(object))
+        return new QAccessibleWidget(form, QAccessible::Window);
+    return nullptr;
+}
+
+template <class T>
+T* InterfaceOf(QWidget* widget)
+{
+    return dynamic_cast<T*>(QAccessible::queryAccessibleInterface(widget));
+}
+
+}  // namespace
+
+namespace {
+
+class ListeningObserver : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override { accessibility_detail::listening = active; }
+};
+
+}  // namespace
+
+void InstallAccessibility()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(Factory);
+    static ListeningObserver observer;
+    QAccessible::installActivationObserver(&observer);
+    accessibility_detail::listening = QAccessible::isActive();
+}
+
+namespace accessibility_detail {
+
+bool listening = false;
+
+void EntriesChanged(QWidget* list)
+{
+    auto* iface = ListAccessible::Of(list);
+    if (!iface)
+        return;
+    iface->ForgetItems();
+    // The bus does not pass this on, but the list says it manages its items,
+    // so a tool does not keep them; tools in the process see the change.
+    QAccessibleTableModelChangeEvent event(list, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
+}
+
+void EntryTextChanged(QWidget* list, int index)
+{
+    // Only an item a tool holds needs telling; the others read the new text
+    // when they are made.
+    auto* iface = ListAccessible::Of(list);
+    if (!iface || !iface->HoldsItem(index))
+        return;
+    QAccessibleEvent event(list, QAccessible::NameChanged);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+}
+
+void SelectionChanged(QWidget* list, int index)
+{
+    if (auto* iface = ListAccessible::Of(list))
+        iface->QueueSelectionEvent(index);
+}
+
+void CurrentChanged(QWidget* list, int index)
+{
+    if (index < 0 || !list->hasFocus())
+        return;
+    QAccessibleEvent event(list, QAccessible::Focus);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+}
+
+void ValueChanged(QWidget* gauge)
+{
+    if (auto* iface = InterfaceOf<GaugeAccessible>(gauge))
+        iface->ValueChanged();
+}
+
+}  // namespace accessibility_detail

@@ -1,0 +1,487 @@
+// What a screen reader or an automation tool reads of both windows through
+// Qt's accessibility interfaces: names, roles, the lists' entries and their
+// selection, the gauge, and the boxes.
+#include "support/fixture.h"
+#include "support/files.h"
+
+#include "Unit2/Unit2.h"
+#include "platform/gauge.h"
+#include "ren/ren.h"
+
+#include <QAccessible>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QAccessibleInterface* Iface(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// Every accessibility event, as an assistive tool in the process would get it.
+struct EventLog {
+    struct Entry {
+        QAccessible::Event type;
+        QObject* object;
+        int child;
+        QVariant value;
+    };
+    static std::vector<Entry>& Entries()
+    {
+        static std::vector<Entry> entries;
+        return entries;
+    }
+    static void Record(QAccessibleEvent* event)
+    {
+        QVariant value;
+        if (event->type() == QAccessible::ValueChanged)
+            value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
+        Entries().push_back({event->type(), event->object(), event->child(), value});
+    }
+};
+
+// A listening tool: events are told, as they are while a screen reader runs.
+class Listening {
+public:
+    Listening()
+    {
+        EventLog::Entries().clear();
+        previous_ = QAccessible::installUpdateHandler(&EventLog::Record);
+        // What the desktop's bridge does when a screen reader starts.
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    }
+    ~Listening()
+    {
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+        QAccessible::installUpdateHandler(previous_);
+    }
+
+private:
+    QAccessible::UpdateHandler previous_;
+};
+
+std::vector<int> SelectedIndices(const TCustomListBox* list)
+{
+    std::vector<int> indices;
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->Selected(i))
+            indices.push_back(i);
+    return indices;
+}
+
+void CtrlClick(TCustomListBox* list, int index)
+{
+    list->SetTopIndex(0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->ItemRect(index).center());
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { fixture.reset(); }
+
+    void namesAndRoles_data();
+    void namesAndRoles();
+    void everyControlIsNamedAndKeepsItsFieldName();
+    void entriesReadAsTheListShowsThem();
+    void itemsFollowTheEntries();
+    void selectingThroughTheInterfaceActsAsTheMouse();
+    void selectAllAndClear();
+    void directoryListSelectsOneEntry();
+    void selectedFilesAreAddedToTheJobList();
+    void focusedEntry();
+    void selectionChangesAreTold();
+    void driveComboShowsItsDrives();
+    void gaugeIsAProgressBar();
+    void gaugeIsAnnouncedAFewTimesASecond();
+    void boxesAreAlertsWithTheirDefaultButton_data();
+    void boxesAreAlertsWithTheirDefaultButton();
+
+private:
+    std::unique_ptr<Fixture> fixture;
+};
+
+// The picker lists the fixture's folder: five files, one whose name is not UTF-8.
+void AccessibilityTest::init()
+{
+    fixture = std::make_unique<Fixture>(Fixture::Drives::System, [](Fixture&) {
+        for (const char* name : {"f1.jpg", "f2.jpg", "f3.jpg", "g\xff.jpg", "h.txt"})
+            WriteFile(name, "x");
+    });
+}
+
+void AccessibilityTest::namesAndRoles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("isDefault");
+    const auto row = [](const char* tag, const char* name, QAccessible::Role role, bool isDefault = false) {
+        QTest::newRow(tag) << QString::fromUtf8(name) << int(role) << isDefault;
+    };
+    row("Form1", "Moraven", QAccessible::Window);
+    row("Form1/Edit1", "Маска:", QAccessible::EditableText);
+    row("Form1/Edit2", "Первое значение:", QAccessible::EditableText);
+    row("Form1/Edit4", "Кадр:", QAccessible::EditableText);
+    row("Form1/Frmt", "Framerate", QAccessible::EditableText);
+    row("Form1/mint", "Min", QAccessible::EditableText);
+    row("Form1/sect", "Sec", QAccessible::EditableText);
+    row("Form1/msect", "Msec", QAccessible::EditableText);
+    row("Form1/Edit3", "Результат", QAccessible::EditableText);
+    row("Form1/Label1", "Маска:", QAccessible::StaticText);
+    row("Form1/Button1", "Выбрать файло", QAccessible::Button);
+    row("Form1/Button2", "Переименовать", QAccessible::Button, true);
+    row("Form1/Button3", "Выход", QAccessible::Button);
+    row("Form1/BitBtn1", "Убрать из списка", QAccessible::Button);
+    row("Form1/c3", "Копировать", QAccessible::CheckBox);
+    row("Form1/List1", "Список файлов", QAccessible::List);
+    row("Form1/Gauge1", "Прогресс", QAccessible::ProgressBar);
+    row("Form2", "Выбор файлов", QAccessible::Window);
+    row("Form2/dir1", "Папки", QAccessible::List);
+    row("Form2/File1", "Файлы", QAccessible::List);
+    row("Form2/drive1", "Диск", QAccessible::ComboBox);
+    row("Form2/BitBtn1", "Добавить в список", QAccessible::Button, true);
+    row("Form2/CheckBox1", "Чистить список", QAccessible::CheckBox);
+    row("Form2/Button1", "Якобы выход", QAccessible::Button);
+}
+
+void AccessibilityTest::namesAndRoles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(bool, isDefault);
+    const QStringList path = QString::fromLatin1(QTest::currentDataTag()).split('/');
+    QWidget* form = path[0] == "Form1" ? static_cast<QWidget*>(Form1) : Form2;
+    QWidget* w = path.size() == 1 ? form : form->findChild<QWidget*>(path[1]);
+    QVERIFY(w);
+    QAccessibleInterface* iface = Iface(w);
+    QVERIFY(iface && iface->isValid());
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Description), path.last());
+    QCOMPARE(bool(iface->state().defaultButton), isDefault);
+}
+
+// A control added later without a readable name, or one that lost its field
+// name, shows here.
+void AccessibilityTest::everyControlIsNamedAndKeepsItsFieldName()
+{
+    for (QWidget* form : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2)}) {
+        for (QObject* child : form->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (!w || w->inherits("QMenu") || w->inherits("TShape"))
+                continue;
+            QAccessibleInterface* iface = Iface(w);
+            const QString where = form->objectName() + '/' + w->objectName();
+            QVERIFY2(iface, qPrintable(where));
+            QCOMPARE(iface->text(QAccessible::Description), w->objectName());
+            const QString name = iface->text(QAccessible::Name);
+            QVERIFY2(!name.isEmpty() && name != w->objectName(), qPrintable(where + " reads " + name));
+        }
+    }
+}
+
+void AccessibilityTest::entriesReadAsTheListShowsThem()
+{
+    Form1->List1->AddItems({"b.jpg", "a\xfe.jpg", "c.jpg"});
+    const struct {
+        TCustomListBox* list;
+        QStringList names;
+    } cases[] = {
+        {Form2->File1, {"f1.jpg", "f2.jpg", "f3.jpg", QString::fromUtf8("g\uFFFD.jpg"), "h.txt"}},
+        {Form1->List1, {"b.jpg", QString::fromUtf8("a\uFFFD.jpg"), "c.jpg"}},
+    };
+    for (const auto& c : cases) {
+        QAccessibleInterface* list = Iface(c.list);
+        QCOMPARE(list->childCount(), int(c.names.size()));
+        QCOMPARE(list->tableInterface()->rowCount(), int(c.names.size()));
+        QStringList read;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface* item = list->child(i);
+            QCOMPARE(item->role(), QAccessible::ListItem);
+            QCOMPARE(item->parent(), list);
+            QCOMPARE(list->indexOfChild(item), i);
+            QCOMPARE(item->tableCellInterface()->rowIndex(), i);
+            read << item->text(QAccessible::Name);
+        }
+        QCOMPARE(read, c.names);
+        QVERIFY(!list->child(int(c.names.size())));
+    }
+    // An entry in view has its place on the screen; the window lies over it.
+    QAccessibleInterface* first = Iface(Form1->List1)->child(0);
+    QVERIFY(!first->rect().isEmpty());
+    QCOMPARE(Iface(Form1->List1)->childAt(first->rect().center().x(), first->rect().center().y()), first);
+}
+
+void AccessibilityTest::itemsFollowTheEntries()
+{
+    TListBox* list = Form1->List1;
+    list->AddItems({"b", "d"});
+    QAccessibleInterface* listIface = Iface(list);
+    const QAccessible::Id second = QAccessible::uniqueId(listIface->child(1));
+    {
+        Listening tool;
+        list->SetItem(1, "e");
+        QCOMPARE(listIface->child(1)->text(QAccessible::Name), QStringLiteral("e"));
+        list->SetSorted(true);
+        list->Add("a");
+    }
+    // The item that stood for "d" is gone; asking again reads the entry now there.
+    QVERIFY(!QAccessible::accessibleInterface(second));
+    QStringList read;
+    for (int i = 0; i < listIface->childCount(); ++i)
+        read << listIface->child(i)->text(QAccessible::Name);
+    QCOMPARE(read, QStringList({"a", "b", "e"}));
+}
+
+// The same clicks, once with the mouse and once through the interface, leave
+// the same selection and focus, and the list's click event runs as often.
+void AccessibilityTest::selectingThroughTheInterfaceActsAsTheMouse()
+{
+    TFileListBox* files = Form2->File1;
+    int clicks = 0;
+    files->OnClick = [&](TObject*) { ++clicks; };
+    const std::vector<std::pair<int, bool>> steps = {{0, true}, {3, true}, {4, true}, {3, false}};
+
+    for (auto [index, select] : steps)
+        CtrlClick(files, index);
+    const std::vector<int> byMouse = SelectedIndices(files);
+    const int focusByMouse = files->ItemIndex();
+    const int clicksByMouse = clicks;
+    QCOMPARE(byMouse, std::vector<int>({0, 4}));
+
+    files->ClearSelection();
+    files->SetItemIndex(-1);
+    clicks = 0;
+    QAccessibleTableInterface* table = Iface(files)->tableInterface();
+    for (auto [index, select] : steps)
+        QVERIFY(select ? table->selectRow(index) : table->unselectRow(index));
+    QCOMPARE(SelectedIndices(files), byMouse);
+    QCOMPARE(files->ItemIndex(), focusByMouse);
+    QCOMPARE(clicks, clicksByMouse);
+    QCOMPARE(table->selectedRows(), QList<int>({0, 4}));
+    QCOMPARE(table->selectedRowCount(), 2);
+    QVERIFY(Iface(files)->child(4)->state().selected);
+    QVERIFY(!Iface(files)->child(3)->state().selected);
+
+    // Toggling an item is a Ctrl+click on it.
+    QAccessibleInterface* item = Iface(files)->child(1);
+    item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(SelectedIndices(files), std::vector<int>({0, 1, 4}));
+    item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QCOMPARE(SelectedIndices(files), std::vector<int>({0, 4}));
+    QCOMPARE(clicks, clicksByMouse + 2);
+
+    QVERIFY(!table->selectRow(files->Count()));
+    QVERIFY(!table->unselectRow(-1));
+}
+
+void AccessibilityTest::selectAllAndClear()
+{
+    for (TCustomListBox* list : {static_cast<TCustomListBox*>(Form2->File1), static_cast<TCustomListBox*>(Form1->List1)}) {
+        if (list->Count() == 0)
+            list->AddItems({"x", "y", "z"});
+        QAccessibleTableInterface* table = Iface(list)->tableInterface();
+        QVERIFY(Iface(list)->state().multiSelectable);
+        QVERIFY(!table->isColumnSelected(0));
+        QVERIFY(table->selectColumn(0));
+        QCOMPARE(list->SelCount(), list->Count());
+        QVERIFY(table->isColumnSelected(0));
+        QCOMPARE(table->selectedCellCount(), list->Count());
+        QVERIFY(table->unselectColumn(0));
+        QCOMPARE(list->SelCount(), 0);
+        QCOMPARE(table->selectedRows(), QList<int>());
+    }
+}
+
+// The directory list holds one selected entry, which follows the focus as a click moves it.
+void AccessibilityTest::directoryListSelectsOneEntry()
+{
+    QDir().mkdir(QStringLiteral("sub1"));
+    QDir().mkdir(QStringLiteral("sub2"));
+    Form2->dir1->Update();
+    TDirectoryListBox* dirs = Form2->dir1;
+    QAccessibleInterface* iface = Iface(dirs);
+    QVERIFY(!iface->state().multiSelectable);
+    const int levels = dirs->LevelCount();
+    QCOMPARE(iface->child(levels)->text(QAccessible::Name), QStringLiteral("sub1"));
+    QVERIFY(iface->tableInterface()->selectRow(levels));
+    QVERIFY(iface->tableInterface()->selectRow(levels + 1));
+    QCOMPARE(SelectedIndices(dirs), std::vector<int>({levels + 1}));
+    QCOMPARE(dirs->ItemIndex(), levels + 1);
+    QVERIFY(!iface->tableInterface()->selectColumn(0));
+    QCOMPARE(dirs->SelCount(), 1);
+
+    // Pressing an entry is a double-click on it: the picker enters the directory.
+    const std::string start = dirs->Directory();
+    iface->child(levels)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(dirs->Directory(), start + "/sub1");
+    QCOMPARE(Form2->File1->Directory(), start + "/sub1");
+}
+
+void AccessibilityTest::selectedFilesAreAddedToTheJobList()
+{
+    QAccessibleTableInterface* files = Iface(Form2->File1)->tableInterface();
+    QVERIFY(files->selectRow(3));
+    QVERIFY(files->selectRow(1));
+    Iface(Form2->BitBtn1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(Form1->List1->Items(), std::vector<std::string>({"f2.jpg", "g\xff.jpg"}));
+    // Pressing a file is a double-click on it: it is added.
+    Iface(Form2->File1)->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(Form1->List1->Items(), std::vector<std::string>({"f2.jpg", "g\xff.jpg", "h.txt"}));
+    QCOMPARE(Iface(Form1->List1)->child(1)->text(QAccessible::Name), QString::fromUtf8("g\uFFFD.jpg"));
+}
+
+void AccessibilityTest::focusedEntry()
+{
+    TListBox* list = Form1->List1;
+    list->AddItems({"a", "b", "c"});
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    list->SetItemIndex(2);
+    QAccessibleInterface* iface = Iface(list);
+    QCOMPARE(iface->focusChild(), iface->child(2));
+    QVERIFY(iface->child(2)->state().focused);
+    QVERIFY(!iface->child(1)->state().focused);
+}
+
+// A tool hears each entry whose selection changed once the handler is done;
+// a change of many entries is told as one change of the list.
+void AccessibilityTest::selectionChangesAreTold()
+{
+    TFileListBox* files = Form2->File1;
+    Listening tool;
+    files->SetSelected(2, true);
+    files->SetSelected(0, true);
+    files->SetSelected(2, false);
+    QTRY_VERIFY(!EventLog::Entries().empty());
+    std::vector<std::pair<QAccessible::Event, int>> told;
+    for (const auto& e : EventLog::Entries())
+        if (e.object == files)
+            told.emplace_back(e.type, e.child);
+    using P = std::pair<QAccessible::Event, int>;
+    QCOMPARE(told, std::vector<P>({P{QAccessible::SelectionAdd, 0}, P{QAccessible::SelectionRemove, 2}}));
+
+    EventLog::Entries().clear();
+    std::vector<std::string> many(5000);
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i] = "n" + std::to_string(i);
+    Form1->List1->AddItems(std::move(many));
+    Form1->N1->trigger();  // "Выбрать все"
+    QTRY_VERIFY(std::any_of(EventLog::Entries().begin(), EventLog::Entries().end(), [](const EventLog::Entry& e) {
+        return e.object == Form1->List1 && e.type == QAccessible::SelectionWithin;
+    }));
+    for (const auto& e : EventLog::Entries())
+        QVERIFY(e.type != QAccessible::SelectionAdd);
+}
+
+void AccessibilityTest::driveComboShowsItsDrives()
+{
+    fixture.reset();
+    fixture = std::make_unique<Fixture>(Fixture::Drives::Temporary);
+    QAccessibleInterface* combo = Iface(Form2->drive1);
+    QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("c: [SYSTEM]"));
+    QStringList read;
+    for (int i = 0; i < combo->childCount(); ++i) {
+        QAccessibleInterface* item = combo->child(i);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(combo->indexOfChild(item), i);
+        QCOMPARE(bool(item->state().selected), i == 0);
+        read << item->text(QAccessible::Name);
+    }
+    QCOMPARE(read, QStringList({"c: [SYSTEM]", "d:", "e:"}));
+    // Pressing a drive picks it as the opened list does: the picker follows it.
+    combo->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(Form2->drive1->Drive(), 'd');
+    QCOMPARE(Form2->dir1->Directory(), fixture->DriveRoot('d'));
+    QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("d:"));
+}
+
+void AccessibilityTest::gaugeIsAProgressBar()
+{
+    QAccessibleInterface* gauge = Iface(Form1->Gauge1);
+    QAccessibleValueInterface* value = gauge->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->minimumValue().toInt(), 0);
+    QCOMPARE(value->maximumValue().toInt(), 100);
+    QCOMPARE(value->currentValue().toInt(), 0);
+    Form1->Gauge1->SetProgress(37);
+    QCOMPARE(value->currentValue().toInt(), 37);
+    QCOMPARE(gauge->text(QAccessible::Value), QStringLiteral("37%"));
+    value->setCurrentValue(80);  // the program's progress, not the user's to set
+    QCOMPARE(Form1->Gauge1->Progress(), 37);
+}
+
+// A run moves the gauge many times a second; a tool hears the value at most
+// every quarter second, and always the last one.
+void AccessibilityTest::gaugeIsAnnouncedAFewTimesASecond()
+{
+    Listening tool;
+    const auto announced = [] {
+        QList<int> values;
+        for (const auto& e : EventLog::Entries())
+            if (e.type == QAccessible::ValueChanged && e.object == Form1->Gauge1)
+                values << e.value.toInt();
+        return values;
+    };
+    for (int progress = 1; progress <= 100; ++progress)
+        Form1->Gauge1->SetProgress(progress);
+    QCOMPARE(announced(), QList<int>({1}));
+    QTRY_COMPARE(announced(), QList<int>({1, 100}));
+}
+
+void AccessibilityTest::boxesAreAlertsWithTheirDefaultButton_data()
+{
+    QTest::addColumn<bool>("question");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ErRoR") << true << "ErRoR" << "Can't rename a.jpg";
+    QTest::newRow("error report") << false << "Moraven" << "Unable to write to x.";
+}
+
+void AccessibilityTest::boxesAreAlertsWithTheirDefaultButton()
+{
+    QFETCH(bool, question);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    Application->SetAnswerer({});
+    QString name, read;
+    int role = -1;
+    bool okIsDefault = false, cancelIsDefault = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QAccessibleInterface* iface = Iface(box);
+        role = int(iface->role());
+        name = iface->text(QAccessible::Name);
+        read = iface->text(QAccessible::Value) + '|' + iface->text(QAccessible::Description);
+        okIsDefault = Iface(box->button(QMessageBox::Ok))->state().defaultButton;
+        if (QAbstractButton* cancel = box->button(QMessageBox::Cancel))
+            cancelIsDefault = Iface(cancel)->state().defaultButton;
+        box->button(QMessageBox::Ok)->click();
+    });
+    if (question)
+        QCOMPARE(Application->MessageBox(text.toStdString(), caption.toStdString(), MB_OKCANCEL), IDOK);
+    else
+        Application->ShowException(text.toStdString());
+    QCOMPARE(role, int(QAccessible::AlertMessage));
+    QCOMPARE(name, caption);
+    QVERIFY2(read.contains(text), qPrintable(read));
+    QVERIFY(okIsDefault);
+    QVERIFY(!cancelIsDefault);
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"

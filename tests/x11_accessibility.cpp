@@ -1,0 +1,179 @@
+// The real program as a screen reader sees it over the desktop's accessibility
+// bus: a session bus of the test's own, the bus launcher and registry it
+// starts, and an assistive client (pyatspi) that reads the windows, selects
+// the picker's files through the list's interface and adds them.
+#include "support/files.h"
+#include "support/real_window.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class RealAccessibilityTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void everyControlIsNamedAsTheScreenShowsIt();
+    void picksFilesThroughTheListAndAddsThem();
+
+private:
+    QJsonValue Client(const QStringList& args);
+    // Repeats the client's command until its answer satisfies the check.
+    QJsonValue WaitFor(const QStringList& args, const std::function<bool(const QJsonValue&)>& check);
+    void OpenPicker();
+
+    QProcess bus_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<RunningProgram> program_;
+};
+
+void RealAccessibilityTest::initTestCase()
+{
+    bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    QVERIFY2(bus_.waitForStarted(), "dbus-daemon is not installed");
+    QVERIFY(bus_.waitForReadyRead(10000));
+    const QByteArray address = bus_.readLine().trimmed();
+    QVERIFY(!address.isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    // The program's toolkit speaks on the bus once a tool is listening; the
+    // desktop's setting that says so is not there without a desktop.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+}
+
+void RealAccessibilityTest::cleanupTestCase()
+{
+    bus_.terminate();
+    bus_.waitForFinished();
+}
+
+// The picker's folder: the program starts in it.
+void RealAccessibilityTest::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    const QString dir = dir_->path();
+    QVERIFY(QDir().mkpath(dir + "/config"));
+    for (const char* name : {"b.jpg", "a2.jpg", "z\xff.jpg", "a1.jpg"})
+        WriteFile((dir + "/").toStdString() + name, "x");
+    program_ = std::make_unique<RunningProgram>(dir + "/config", dir);
+    QVERIFY(!WaitForWindow("Moraven").isEmpty());
+}
+
+void RealAccessibilityTest::cleanup()
+{
+    program_.reset();
+    RemoveContents(dir_->path().toStdString());
+    dir_.reset();
+}
+
+QJsonValue RealAccessibilityTest::Client(const QStringList& args)
+{
+    QProcess client;
+    client.start("/usr/bin/python3", QStringList{ATSPI_CLIENT} + args);
+    if (!client.waitForFinished(30000) || client.exitCode() != 0) {
+        qWarning() << args << client.readAllStandardError();
+        return QJsonValue::Undefined;
+    }
+    const QByteArray out = client.readAllStandardOutput();
+    return QJsonDocument::fromJson("[" + out + "]").array().at(0);
+}
+
+QJsonValue RealAccessibilityTest::WaitFor(const QStringList& args,
+                                          const std::function<bool(const QJsonValue&)>& check)
+{
+    QJsonValue answer;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        answer = Client(args);
+        if (check(answer))
+            break;
+        QTest::qWait(200);
+    }
+    return answer;
+}
+
+void RealAccessibilityTest::OpenPicker()
+{
+    QCOMPARE(Client({"press", "Form1/Button1"}), QJsonValue(true));  // "Выбрать файло"
+    QVERIFY(!WaitForWindow("Form2").isEmpty());
+}
+
+static QJsonObject Window(const QJsonValue& tree, const QString& field)
+{
+    for (const QJsonValue& w : tree.toArray())
+        if (w["window"].toString() == field)
+            return w.toObject();
+    return {};
+}
+
+void RealAccessibilityTest::everyControlIsNamedAsTheScreenShowsIt()
+{
+    OpenPicker();
+    const QJsonValue tree =
+        WaitFor({"tree"}, [](const QJsonValue& t) { return !Window(t, "Form2").isEmpty(); });
+    const QJsonObject form1 = Window(tree, "Form1"), form2 = Window(tree, "Form2");
+    QCOMPARE(form1["name"].toString(), QStringLiteral("Moraven"));
+    QCOMPARE(form2["name"].toString(), QStringLiteral("Выбор файлов"));
+
+    // Every control but the drawn outlines reads as a person reads it, not by its field name.
+    QMap<QString, QStringList> seen;
+    for (const QJsonObject& form : {form1, form2}) {
+        for (const QJsonValue& control : form["controls"].toArray()) {
+            const QString field = control[0].toString(), role = control[1].toString(), name = control[2].toString();
+            seen[form["window"].toString() + '/' + field] = {role, name};
+            if (role == "filler")
+                continue;
+            QVERIFY2(!name.isEmpty() && name != field, qPrintable(field + " reads " + name));
+        }
+    }
+    const QMap<QString, QStringList> expected = {
+        {"Form1/Edit1", {"text", "Маска:"}},
+        {"Form1/Edit4", {"text", "Кадр:"}},
+        {"Form1/Edit3", {"text", "Результат"}},
+        {"Form1/mint", {"text", "Min"}},
+        {"Form1/Button2", {"push button", "Переименовать"}},
+        {"Form1/c3", {"check box", "Копировать"}},
+        {"Form1/List1", {"list", "Список файлов"}},
+        {"Form1/Gauge1", {"progress bar", "Прогресс"}},
+        {"Form2/File1", {"list", "Файлы"}},
+        {"Form2/dir1", {"list", "Папки"}},
+        {"Form2/drive1", {"combo box", "Диск"}},
+        {"Form2/BitBtn1", {"push button", "Добавить в список"}},
+        {"Form2/CheckBox1", {"check box", "Чистить список"}},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(seen.value(it.key()), it.value());
+    QCOMPARE(Client({"value", "Form1/Gauge1"}), QJsonValue(QJsonArray({0, 0, 100})));
+}
+
+void RealAccessibilityTest::picksFilesThroughTheListAndAddsThem()
+{
+    OpenPicker();
+    const QString notUtf8 = QString::fromUtf8("z\uFFFD.jpg");
+    const QJsonValue files = WaitFor({"list", "Form2/File1"}, [](const QJsonValue& l) { return l["count"] == 4; });
+    QCOMPARE(files["rows"].toInt(), 4);
+    QCOMPARE(files["items"], QJsonValue(QJsonArray({QJsonArray({"a1.jpg", "list item", false}),
+                                                    QJsonArray({"a2.jpg", "list item", false}),
+                                                    QJsonArray({"b.jpg", "list item", false}),
+                                                    QJsonArray({notUtf8, "list item", false})})));
+
+    QCOMPARE(Client({"select", "Form2/File1", "3"}), QJsonValue(true));
+    QCOMPARE(Client({"select", "Form2/File1", "1"}), QJsonValue(true));
+    const QJsonValue selected = Client({"list", "Form2/File1"});
+    QCOMPARE(selected["items"][1][2], QJsonValue(true));
+    QCOMPARE(selected["items"][2][2], QJsonValue(false));
+    QCOMPARE(selected["items"][3][2], QJsonValue(true));
+
+    QCOMPARE(Client({"press", "Form2/BitBtn1"}), QJsonValue(true));  // "Добавить в список"
+    const QJsonValue jobs = WaitFor({"list", "Form1/List1"}, [](const QJsonValue& l) { return l["count"] == 2; });
+    QCOMPARE(jobs["items"], QJsonValue(QJsonArray({QJsonArray({"a2.jpg", "list item", false}),
+                                                   QJsonArray({notUtf8, "list item", false})})));
+}
+
+QTEST_MAIN(RealAccessibilityTest)
+#include "x11_accessibility.moc"
