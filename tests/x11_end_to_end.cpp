@@ -6,7 +6,6 @@
 #include "support/layout.h"
 #include "support/real_window.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,17 +66,6 @@ void Click(const QPoint& window, const QPoint& at)
 void Type(const QString& text)
 {
     Xdotool({"type", "--delay", "60", text});
-}
-
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QDeadlineTimer deadline(kPatience);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QTest::qWait(100);
-    }
-    return condition();
 }
 
 QString CurrentDirectory(QProcess& program)

@@ -5,7 +5,6 @@
 #include "support/files.h"
 #include "support/real_window.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QDrag>
 #include <QMimeData>
@@ -38,17 +37,6 @@ const QPoint kChooseFiles(176 + 48, 88 + 12);  // "Выбрать файло"
 const QRect kFileList(8, 8, 225, 137);          // on the picker
 const QRect kJobList(8, 32, 169, 134);
 const std::string kNotUtf8 = "\xff\xfe" "01.png";
-
-bool WaitFor(const std::function<bool()>& condition)
-{
-    QDeadlineTimer deadline(kPatience);
-    while (!deadline.hasExpired()) {
-        if (condition())
-            return true;
-        QTest::qWait(100);
-    }
-    return condition();
-}
 
 void Click(const QPoint& at)
 {

@@ -21,6 +21,17 @@ QString Xdotool(const QStringList& args)
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (condition())
+            return true;
+        QTest::qWait(100);
+    }
+    return condition();
+}
+
 QString WaitForWindow(const QString& title, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);

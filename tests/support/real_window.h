@@ -6,9 +6,14 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Runs xdotool with the arguments; returns its standard output, trimmed.
 QString Xdotool(const QStringList& args);
+
+// Polls the condition until it holds or the time runs out; whether it held.
+// Generous by default: the CI machine is small and shared.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 60000);
 
 // Waits for a visible top-level window with this exact title; returns its id,
 // or an empty string when none shows in time.
