@@ -40,21 +40,41 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 
-case "$wm" in
-  none) ;;
-  openbox) openbox --sm-disable >/dev/null 2>&1 & pids+=($!) ;;
-  # xfwm4 reads its settings over D-Bus, so it gets a session bus of its own.
-  xfwm4) dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >/dev/null 2>&1 & pids+=($!) ;;
-  *) echo "unknown window manager $wm" >&2; exit 2 ;;
-esac
+start_wm() {
+  case "$wm" in
+    openbox) openbox --sm-disable >"$wmlog" 2>&1 & ;;
+    # xfwm4 reads its settings over D-Bus, so it gets a session bus of its own.
+    xfwm4) dbus-run-session -- xfwm4 --compositor=off --sm-client-disable >"$wmlog" 2>&1 & ;;
+    *) echo "unknown window manager $wm" >&2; exit 2 ;;
+  esac
+  wmpid=$!
+  pids+=($wmpid)
+}
+
 if [ "$wm" != none ]; then
-  # A window manager has taken the screen once it names its check window on the root.
+  wmlog=$(mktemp)
+  # A window manager has taken the screen once it names its check window on
+  # the root. Now and then a window manager started right after Xvfb answers
+  # fails to open the display and exits; it is started again then.
   taken=
-  for _ in $(seq 600); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then taken=1; break; fi
-    sleep 0.1
+  for _ in 1 2 3 4 5; do
+    start_wm
+    for _ in $(seq 300); do
+      if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then taken=1; break; fi
+      kill -0 "$wmpid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$taken" ] && break
+    kill "$wmpid" 2>/dev/null || true
+    wait "$wmpid" 2>/dev/null || true
+    sleep 0.5
   done
-  [ -n "$taken" ] || { echo "$wm did not take the screen" >&2; exit 1; }
+  if [ -z "$taken" ]; then
+    echo "$wm did not take the screen:" >&2
+    cat "$wmlog" >&2
+    exit 1
+  fi
+  rm -f "$wmlog"
 fi
 
 export MORAVEN_WM=$wm
