@@ -96,8 +96,17 @@ QPoint MainWindow()
 
 void RenameAndLeave(QProcess& program, const QPoint& window, const Frames& frames, const std::string& last)
 {
-    Click(window + kRename);
-    QVERIFY2(WaitFor([&] { return frames.In("frames/" + last) != "<missing>"; }), "the run never reached the last entry");
+    // Right after a box has gone, the first click may only give the window
+    // back its focus under a window manager: click again until the run shows.
+    // A click that lands again after the run renames each frame to the name
+    // it already has.
+    const auto done = [&] { return frames.In("frames/" + last) != "<missing>"; };
+    bool ran = false;
+    for (int attempt = 0; attempt < 6 && !ran; ++attempt) {
+        Click(window + kRename);
+        ran = WaitFor(done, kPatience / 6);
+    }
+    QVERIFY2(ran, "the run never reached the last entry");
     Click(window + kExit);
     QVERIFY(program.waitForFinished(kPatience));
     QCOMPARE(program.exitCode(), 0);
