@@ -99,17 +99,6 @@ FloorListing FloorRead(const std::string& folder, int count)
     return listing;
 }
 
-std::vector<std::string> ReadNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* d = opendir(folder.c_str());
-    while (const dirent* e = readdir(d))
-        if (e->d_type != DT_DIR)
-            names.emplace_back(e->d_name);
-    closedir(d);
-    return names;
-}
-
 bool LessNoCase(const std::string& a, const std::string& b)
 {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

@@ -23,17 +23,6 @@
 #include <unistd.h>
 #include <vector>
 
-static std::vector<std::string> ReadNames(const std::string& dir)
-{
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (const dirent* e = readdir(d))
-        if (e->d_type != DT_DIR)
-            names.emplace_back(e->d_name);
-    closedir(d);
-    return names;
-}
-
 // The quickest plain comparison: ASCII letters folded inline, no locale.
 static bool LessNoCase(const std::string& a, const std::string& b)
 {

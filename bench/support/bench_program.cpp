@@ -3,6 +3,7 @@
 #include "ren/startup.h"
 
 #include <QElapsedTimer>
+#include <dirent.h>
 
 BenchProgram::BenchProgram(int& argc, char** argv) : qt(argc, argv)
 {
@@ -16,4 +17,15 @@ double TimeMs(const std::function<void()>& fn)
     t.start();
     fn();
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+std::vector<std::string> ReadNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(folder.c_str());
+    while (const dirent* e = readdir(d))
+        if (e->d_type != DT_DIR)
+            names.emplace_back(e->d_name);
+    closedir(d);
+    return names;
 }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <functional>
+#include <string>
+#include <vector>
 
 // Qt with the program's style and fonts, the application object, then the
 // picker and the main window created in the program's order. Point
@@ -20,3 +22,7 @@ inline double TimeSeconds(const std::function<void()>& fn)
 {
     return TimeMs(fn) / 1000;
 }
+
+// The names in a folder that are not folders, in the order readdir gives them:
+// the plain read that listing floors start from.
+std::vector<std::string> ReadNames(const std::string& folder);
