@@ -9,6 +9,7 @@ int main(int argc, char** argv)
 {
     if (const int status = AnswerInTerminal(argc, argv); status >= 0)
         return status;
+    KeepLargeBlocksReturnable();
     PreferXWayland();
     QApplication qt(argc, argv);
     SetUpToolkit();

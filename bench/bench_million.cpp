@@ -6,8 +6,9 @@
 //  - adding every file to the job list with "Сортировать" off, against a copy
 //    of the names' bytes into fresh memory, and with it on, against a plain
 //    sort of the names;
-//  - in "memory" mode, the peak memory above idle once both lists hold every
-//    name and a rename run has ended, against the bytes of those names.
+//  - in "memory" mode, the peak memory above idle while both lists fill with
+//    every name and a rename run goes through them, stage by stage, against
+//    the bytes of those names.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_million [count [rounds]]
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_million [count] memory
@@ -24,6 +25,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <ctime>
 #include <sys/stat.h>
@@ -171,33 +173,55 @@ size_t NameBytes(const TCustomListBox* list)
     return bytes;
 }
 
-int Memory(const std::string& parent, const std::string& frames, int count)
+// Resident memory and its high-water mark since the last call, in KiB; the
+// mark starts again from here.
+struct Resident {
+    long now, peak;
+};
+Resident StageMemory()
+{
+    const Resident r{StatusKiB("VmRSS:"), StatusKiB("VmHWM:")};
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return r;
+}
+
+int Memory(const std::string& frames, int count)
 {
     Application->ProcessMessages();
-    const long idle = StatusKiB("VmRSS:");
-    // The high-water mark counts from here.
-    std::ofstream("/proc/self/clear_refs") << "5";
+    const long idle = StageMemory().now;
+    long peak = idle;
+    const auto stage = [&](const char* what) {
+        const Resident r = StageMemory();
+        peak = std::max(peak, r.peak);
+        // Freed heap that the allocator keeps counts in the resident figure too.
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("  %-40s peak %6.1f MiB, after %6.1f MiB (heap: %.1f MiB in use, %.1f MiB freed but kept)\n", what,
+                    (r.peak - idle) / 1024.0, (r.now - idle) / 1024.0, double(heap.uordblks) / (1 << 20),
+                    double(heap.fordblks) / (1 << 20));
+    };
+    std::printf("%d files; above idle (%.1f MiB):\n", count, idle / 1024.0);
 
     Form2->dir1->SetDirectory(frames);
+    stage("choosing the folder");
     Form2->N1Click(Form2->N1);
     Form2->BitBtn1Click(Form2->BitBtn1);
+    stage("selecting and adding every file");
     Form1->Edit1->SetText("r########");
     Form1->Edit2->SetText("0");
     Application->ProcessMessages();
     const double run = TimeSeconds([] { Form1->Button2->click(); });
+    stage("a rename run, lists re-read at its end");
     if (Form1->List1->Count() != count || Form2->File1->Count() != count ||
         Form2->File1->ItemView(count - 1) != Form1->List1->ItemView(count - 1)) {
         std::fprintf(stderr, "the run did not end with both lists holding the %d new names\n", count);
         return 1;
     }
-    const long peak = StatusKiB("VmHWM:");
+    UnlockInputs();
+    stage("the lists re-read once more");
     const long now = StatusKiB("VmRSS:");
     const double names = double(NameBytes(Form1->List1) + NameBytes(Form2->File1)) / 1024;
-    std::printf("%d files, after a run (%.1f s): idle %.1f MiB, peak %.1f MiB, now %.1f MiB\n", count, run, idle / 1024.0,
-                peak / 1024.0, now / 1024.0);
-    std::printf("names in both lists %.2f MiB; peak above idle %.2f MiB = %.2f x the names; now above idle %.2f x\n",
-                names / 1024, (peak - idle) / 1024.0, (peak - idle) / names, (now - idle) / names);
-    (void)parent;
+    std::printf("run %.1f s; names in both lists %.2f MiB; peak above idle %.2f MiB = %.2f x the names; now above idle %.2f x\n",
+                run, names / 1024, (peak - idle) / 1024.0, (peak - idle) / names, (now - idle) / names);
     return 0;
 }
 
@@ -228,7 +252,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     if (memory) {
-        status = Memory(parent, frames, count);
+        status = Memory(frames, count);
     } else {
         Figure f5{"F5 in the file list", {}, {}}, choose{"choosing the folder", {}, {}},
             end{"end of a run (both lists re-read)", {}, {}}, addOff{"add all, sorting off", {}, {}},

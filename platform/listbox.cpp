@@ -110,16 +110,15 @@ int TCustomListBox::Add(std::string_view text)
     return index;
 }
 
-template <class TextAt>
-void TCustomListBox::AppendAll(size_t count, TextAt textAt)
+template <class EachText>
+void TCustomListBox::AppendAll(size_t count, EachText eachText)
 {
     if (count == 0)
         return;
     const size_t oldCount = refs_.size();
     if (!sorted_) {
         refs_.reserve(oldCount + count);
-        for (size_t k = 0; k < count; ++k)
-            refs_.push_back(names_.Add(textAt(k)));
+        eachText([this](std::string_view text) { refs_.push_back(names_.Add(text)); });
         selected_.resize(refs_.size(), false);
     } else {
         const auto less = [this](uint32_t a, uint32_t b) { return CompareTextNoCase(names_.Get(a), names_.Get(b)) < 0; };
@@ -128,65 +127,80 @@ void TCustomListBox::AppendAll(size_t count, TextAt textAt)
         std::vector<uint32_t> added;
         added.reserve(count);
         bool inOrder = true;
-        for (size_t k = 0; k < count; ++k) {
-            added.push_back(names_.Add(textAt(k)));
-            if (inOrder && k > 0 && less(added[k], added[k - 1]))
+        eachText([&](std::string_view text) {
+            added.push_back(names_.Add(text));
+            if (inOrder && added.size() > 1 && less(added.back(), added[added.size() - 2]))
                 inOrder = false;
-        }
+        });
         if (!inOrder)
             std::stable_sort(added.begin(), added.end(), less);
-        // Only references move: an old entry moves down by the new ones
-        // placed before it, and the selection, focus and anchor follow it.
-        std::vector<uint32_t> merged;
-        std::vector<bool> mergedSelected;
-        merged.reserve(oldCount + count);
-        mergedSelected.reserve(oldCount + count);
-        int newItemIndex = itemIndex_, newAnchor = anchor_;
-        size_t i = 0, j = 0;
-        while (i < oldCount || j < added.size()) {
-            // An equal old entry goes first, as a binary insertion after equals would put it.
-            if (j == added.size() || (i < oldCount && !less(added[j], refs_[i]))) {
-                if (int(i) == itemIndex_)
-                    newItemIndex = int(merged.size());
-                if (int(i) == anchor_)
-                    newAnchor = int(merged.size());
-                merged.push_back(refs_[i]);
-                mergedSelected.push_back(selected_[i]);
-                ++i;
-            } else {
-                merged.push_back(added[j++]);
-                mergedSelected.push_back(false);
-            }
+        if (oldCount == 0) {
+            refs_ = std::move(added);
+            selected_.assign(refs_.size(), false);
+        } else {
+            Merge(added);
         }
-        refs_ = std::move(merged);
-        selected_ = std::move(mergedSelected);
-        itemIndex_ = newItemIndex;
-        anchor_ = newAnchor;
     }
     UpdateScrollRange();
     viewport()->update();
     NotifyEntriesChanged(this);
 }
 
+void TCustomListBox::Merge(const std::vector<uint32_t>& added)
+{
+    const auto less = [this](uint32_t a, uint32_t b) { return CompareTextNoCase(names_.Get(a), names_.Get(b)) < 0; };
+    const size_t oldCount = refs_.size();
+    // Only references move: an old entry moves down by the new ones placed
+    // before it, and the selection, focus and anchor follow it.
+    std::vector<uint32_t> merged;
+    std::vector<bool> mergedSelected;
+    merged.reserve(oldCount + added.size());
+    mergedSelected.reserve(oldCount + added.size());
+    int newItemIndex = itemIndex_, newAnchor = anchor_;
+    size_t i = 0, j = 0;
+    while (i < oldCount || j < added.size()) {
+        // An equal old entry goes first, as a binary insertion after equals would put it.
+        if (j == added.size() || (i < oldCount && !less(added[j], refs_[i]))) {
+            if (int(i) == itemIndex_)
+                newItemIndex = int(merged.size());
+            if (int(i) == anchor_)
+                newAnchor = int(merged.size());
+            merged.push_back(refs_[i]);
+            mergedSelected.push_back(selected_[i]);
+            ++i;
+        } else {
+            merged.push_back(added[j++]);
+            mergedSelected.push_back(false);
+        }
+    }
+    refs_ = std::move(merged);
+    selected_ = std::move(mergedSelected);
+    itemIndex_ = newItemIndex;
+    anchor_ = newAnchor;
+}
+
 void TCustomListBox::AddItems(const std::vector<std::string>& texts)
 {
-    AppendAll(texts.size(), [&](size_t k) { return std::string_view(texts[k]); });
+    AppendAll(texts.size(), [&](auto add) {
+        for (const std::string& text : texts)
+            add(text);
+    });
 }
 
 void TCustomListBox::AddSelectedOf(const TCustomListBox& source)
 {
-    std::vector<uint32_t> chosen;
-    chosen.reserve(size_t(source.SelCount()));
-    for (size_t i = 0; i < source.refs_.size(); ++i)
-        if (source.selected_[i])
-            chosen.push_back(source.refs_[i]);
-    // The source's names lie in the order its folder was read, not in its
-    // list order: fetch a few entries ahead.
+    // Straight from the source's arena, with no list of the chosen entries
+    // in between. The file list lays its names out in list order, so this
+    // reads them in sequence; for any other source, fetch a few ahead.
     const size_t ahead = 16;
-    AppendAll(chosen.size(), [&](size_t k) {
-        if (k + ahead < chosen.size())
-            source.names_.Prefetch(chosen[k + ahead]);
-        return source.names_.Get(chosen[k]);
+    const size_t count = source.refs_.size();
+    AppendAll(size_t(source.SelCount()), [&](auto add) {
+        for (size_t i = 0; i < count; ++i) {
+            if (i + ahead < count)
+                source.names_.Prefetch(source.refs_[i + ahead]);
+            if (source.selected_[i])
+                add(source.names_.Get(source.refs_[i]));
+        }
     });
 }
 

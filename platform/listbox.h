@@ -96,8 +96,11 @@ protected:
 
 private:
     int InsertPosition(std::string_view text) const;
-    template <class TextAt>
-    void AppendAll(size_t count, TextAt textAt);
+    // Adds the count texts that eachText(add) hands to add, one call each.
+    template <class EachText>
+    void AppendAll(size_t count, EachText eachText);
+    // Merges references already in list order into the sorted entries.
+    void Merge(const std::vector<uint32_t>& added);
     int VisibleRows() const;
     void UpdateScrollRange();
     void UpdateRow(int index);

@@ -3,6 +3,7 @@
 #include "platform/text_case.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -113,12 +114,16 @@ uint32_t NameArena::AddElsewhere(std::string_view text)
         length >>= 7;
         *out++ = char(length ? low | 0x80 : low);
     } while (length);
-    if (!text.empty())
-        std::char_traits<char>::copy(out, text.data(), text.size());
+    CopyBytes(out, text.data(), text.size());
     block.used = uint32_t(at + need);
     block.live += need;
     ++count_;
     return uint32_t(index) << kOffsetBits | at;
+}
+
+void NameArena::CopyLong(char* to, const char* from, size_t n)
+{
+    std::memcpy(to, from, n);
 }
 
 std::string_view NameArena::GetLong(const unsigned char* in)

@@ -30,8 +30,7 @@ public:
             if (block.used + need <= block.size) {
                 const uint32_t at = block.used;
                 block.data[at] = char(text.size());
-                if (!text.empty())
-                    __builtin_memcpy(block.data + at + 1, text.data(), text.size());
+                CopyBytes(block.data + at + 1, text.data(), text.size());
                 block.used = uint32_t(at + need);
                 block.live += need;
                 ++count_;
@@ -77,6 +76,27 @@ public:
     }
 
 private:
+    // A file name is short: fixed-size moves that may overlap beat a general
+    // copy, which the compiler may start with a slow string instruction.
+    static void CopyBytes(char* to, const char* from, size_t n)
+    {
+        if (n >= 16 && n <= 32) {
+            __builtin_memcpy(to, from, 16);
+            __builtin_memcpy(to + n - 16, from + n - 16, 16);
+        } else if (n >= 8 && n < 16) {
+            __builtin_memcpy(to, from, 8);
+            __builtin_memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            __builtin_memcpy(to, from, 4);
+            __builtin_memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n < 4) {
+            for (size_t i = 0; i < n; ++i)
+                to[i] = from[i];
+        } else {
+            CopyLong(to, from, n);
+        }
+    }
+    static void CopyLong(char* to, const char* from, size_t n);
     static constexpr int kOffsetBits = 20;
     static constexpr size_t kBlockSize = size_t(1) << kOffsetBits;
     static constexpr size_t kMaxBlocks = size_t(1) << (32 - kOffsetBits);

@@ -11,6 +11,18 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <malloc.h>
+
+void KeepLargeBlocksReturnable()
+{
+    // glibc maps a block of 128 KiB or more straight from the system and
+    // unmaps it when freed, but after the first such free it raises that limit
+    // (up to 32 MiB) and serves later large blocks from its heap, which it
+    // seldom shrinks: a million-file folder listed at the end of a rename run
+    // left 15 MiB of freed heap in the process for good. Setting the limit
+    // keeps it where it starts.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
 
 void PreferXWayland()
 {

@@ -1,6 +1,11 @@
 #pragma once
 // How Moraven starts, in one place for the program, its tests and its benchmarks.
 
+// Large blocks of memory go back to the system as soon as they are freed, so
+// that listing a folder of a million files leaves no heap behind it. Call
+// first, before anything sizeable is allocated.
+void KeepLargeBlocksReturnable();
+
 // The program places its own windows, which Wayland does not allow: on a
 // Wayland session it goes through XWayland unless the user picked a platform.
 // Call before the QApplication exists.

@@ -7,6 +7,7 @@
 
 BenchProgram::BenchProgram(int& argc, char** argv) : qt(argc, argv)
 {
+    KeepLargeBlocksReturnable();
     SetUpToolkit();
     CreateForms();
 }
