@@ -3,8 +3,10 @@
 // its job list through the window system. What reached the job list is read
 // back the way a user would: "Переименовать" numbers exactly those files.
 #include "support/files.h"
+#include "support/layout.h"
 #include "support/real_window.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QDrag>
 #include <QMimeData>
@@ -88,25 +90,31 @@ struct Frames {
     std::string In(const std::string& name) const { return ReadFile(root + "/" + name); }
 };
 
+// The main window's place. A box the program shows at start carries the same
+// title and may be mapped first; the main window is told by its size.
 QPoint MainWindow()
 {
-    const QString id = WaitForWindow("Moraven", kPatience);
-    return id.isEmpty() ? QPoint(-1, -1) : WindowGeometry(id).topLeft();
+    QPoint place(-1, -1);
+    WaitFor([&] {
+        for (const QString& id : VisibleWindows("Moraven")) {
+            const QRect geometry = WindowGeometry(id);
+            if (geometry.size() == QSize(kMainWidth, kMainHeight)) {
+                place = geometry.topLeft();
+                return true;
+            }
+        }
+        return false;
+    }, kPatience);
+    if (place.x() < 0)
+        qWarning() << "no main window; windows titled Moraven:" << VisibleWindows("Moraven");
+    return place;
 }
 
 void RenameAndLeave(QProcess& program, const QPoint& window, const Frames& frames, const std::string& last)
 {
-    // Right after a box has gone, the first click may only give the window
-    // back its focus under a window manager: click again until the run shows.
-    // A click that lands again after the run renames each frame to the name
-    // it already has.
-    const auto done = [&] { return frames.In("frames/" + last) != "<missing>"; };
-    bool ran = false;
-    for (int attempt = 0; attempt < 6 && !ran; ++attempt) {
-        Click(window + kRename);
-        ran = WaitFor(done, kPatience / 6);
-    }
-    QVERIFY2(ran, "the run never reached the last entry");
+    Click(window + kRename);
+    QVERIFY2(WaitFor([&] { return frames.In("frames/" + last) != "<missing>"; }, kPatience),
+             "the run never reached the last entry");
     Click(window + kExit);
     QVERIFY(program.waitForFinished(kPatience));
     QCOMPARE(program.exitCode(), 0);
