@@ -97,7 +97,8 @@ private:
         }
     }
     static void CopyLong(char* to, const char* from, size_t n);
-    static constexpr int kOffsetBits = 20;
+    // Blocks of 256 KiB: a list holds at most one part-used block, whatever its size.
+    static constexpr int kOffsetBits = 18;
     static constexpr size_t kBlockSize = size_t(1) << kOffsetBits;
     static constexpr size_t kMaxBlocks = size_t(1) << (32 - kOffsetBits);
 
