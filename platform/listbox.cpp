@@ -121,7 +121,7 @@ void TCustomListBox::AppendAll(size_t count, EachText eachText)
         eachText([this](std::string_view text) { refs_.push_back(names_.Add(text)); });
         selected_.resize(refs_.size(), false);
     } else {
-        const auto less = [this](uint32_t a, uint32_t b) { return CompareTextNoCase(names_.Get(a), names_.Get(b)) < 0; };
+        const auto less = [this](uint32_t a, uint32_t b) { return NameLess(a, b); };
         // What is added usually comes from another sorted list, already in
         // this order; only a batch out of order pays for a sort.
         std::vector<uint32_t> added;
@@ -148,7 +148,7 @@ void TCustomListBox::AppendAll(size_t count, EachText eachText)
 
 void TCustomListBox::Merge(const std::vector<uint32_t>& added)
 {
-    const auto less = [this](uint32_t a, uint32_t b) { return CompareTextNoCase(names_.Get(a), names_.Get(b)) < 0; };
+    const auto less = [this](uint32_t a, uint32_t b) { return NameLess(a, b); };
     const size_t oldCount = refs_.size();
     // Only references move: an old entry moves down by the new ones placed
     // before it, and the selection, focus and anchor follow it.
@@ -335,9 +335,7 @@ void TCustomListBox::SetSorted(bool sorted)
     sorted_ = sorted;
     std::vector<uint32_t> refs = std::move(refs_);
     if (sorted)
-        std::stable_sort(refs.begin(), refs.end(), [this](uint32_t a, uint32_t b) {
-            return CompareTextNoCase(names_.Get(a), names_.Get(b)) < 0;
-        });
+        std::stable_sort(refs.begin(), refs.end(), [this](uint32_t a, uint32_t b) { return NameLess(a, b); });
     NameArena names = std::move(names_);
     AssignInOrder(std::move(names), std::move(refs));
     itemIndex_ = focused < Count() ? focused : -1;

@@ -96,6 +96,8 @@ protected:
 
 private:
     int InsertPosition(std::string_view text) const;
+    // The list's order on two of its entries' references.
+    bool NameLess(uint32_t a, uint32_t b) const { return CompareTextNoCase(names_.Get(a), names_.Get(b)) < 0; }
     // Adds the count texts that eachText(add) hands to add, one call each.
     template <class EachText>
     void AppendAll(size_t count, EachText eachText);
