@@ -41,18 +41,20 @@ QByteArray EncodedLocalPath(const QByteArray& uri)
 
 }  // namespace
 
-std::vector<std::string> LocalPathsOfUriList(const QByteArray& uriList)
+UriListFiles ReadUriList(const QByteArray& uriList)
 {
-    std::vector<std::string> paths;
+    UriListFiles files;
     for (QByteArray line : uriList.split('\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         const QByteArray encoded = EncodedLocalPath(line);
-        if (encoded.isEmpty())
+        if (encoded.isEmpty()) {
+            files.elsewhere.emplace_back(line.constData(), size_t(line.size()));
             continue;
+        }
         const QByteArray path = QByteArray::fromPercentEncoding(encoded);
-        paths.emplace_back(path.constData(), size_t(path.size()));
+        files.paths.emplace_back(path.constData(), size_t(path.size()));
     }
-    return paths;
+    return files;
 }

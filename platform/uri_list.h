@@ -4,8 +4,15 @@
 #include <string>
 #include <vector>
 
-// The local paths among the URIs, in their order, as the bytes they stand
-// for: a name that is not valid UTF-8 arrives percent-encoded and comes back
-// byte for byte. Comment lines are skipped, and so is every URI that is not a
-// file on this machine (another scheme, or a file URI naming another host).
-std::vector<std::string> LocalPathsOfUriList(const QByteArray& uriList);
+struct UriListFiles {
+    // The files on this machine, in their order, as the bytes they stand for:
+    // a name that is not valid UTF-8 arrives percent-encoded and comes back
+    // byte for byte.
+    std::vector<std::string> paths;
+    // Every other URI (another scheme, or a file URI naming another host), in
+    // its order, as it was written.
+    std::vector<std::string> elsewhere;
+};
+
+// Reads the URIs; comment lines are skipped.
+UriListFiles ReadUriList(const QByteArray& uriList);

@@ -47,12 +47,12 @@ protected:
                 return true;
             }
             drop->accept();
-            const std::vector<std::string> paths = LocalPathsOfUriList(drop->mimeData()->data(kUriList));
+            const UriListFiles files = ReadUriList(drop->mimeData()->data(kUriList));
             Application->Dispatch([&] {
                 if (watched == Form1->List1)
-                    AddFilesFromOutside(paths);
+                    AddFilesFromOutside(files.paths, files.elsewhere);
                 else
-                    OpenFolder(paths);
+                    OpenFolder(files.paths);
             });
             return true;
         }

@@ -13,7 +13,7 @@
 
 namespace {
 
-enum class Verdict { Added, Missing, NotAFile, OtherFolder, FolderNotOpened };
+enum class Verdict { Added, Missing, NotAFile, OtherFolder, FolderNotOpened, OtherMachine };
 
 const char* Reason(Verdict verdict)
 {
@@ -26,6 +26,8 @@ const char* Reason(Verdict verdict)
         return "в другой папке";
     case Verdict::FolderNotOpened:
         return "папка не открывается";
+    case Verdict::OtherMachine:
+        return "не на этом компьютере";
     case Verdict::Added:
         break;
     }
@@ -89,16 +91,20 @@ bool MovePickerTo(const std::string& folder)
     return true;
 }
 
-std::string RefusalText(const std::vector<std::string>& paths, const std::vector<Verdict>& verdicts)
+std::string RefusalText(const std::vector<std::string>& paths, const std::vector<Verdict>& verdicts,
+                        const std::vector<std::string>& elsewhere)
 {
     std::string text = "Не добавлены в список:";
     size_t refused = 0;
-    for (size_t i = 0; i < paths.size(); ++i) {
-        if (verdicts[i] == Verdict::Added)
-            continue;
+    const auto list = [&](const std::string& name, Verdict verdict) {
         if (++refused <= kListedRefusals)
-            text += "\n" + paths[i] + " — " + Reason(verdicts[i]);
-    }
+            text += "\n" + name + " — " + Reason(verdict);
+    };
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (verdicts[i] != Verdict::Added)
+            list(paths[i], verdicts[i]);
+    for (const std::string& location : elsewhere)
+        list(location, Verdict::OtherMachine);
     if (refused > kListedRefusals)
         text += "\n… и ещё " + std::to_string(refused - kListedRefusals);
     return text;
@@ -106,7 +112,7 @@ std::string RefusalText(const std::vector<std::string>& paths, const std::vector
 
 }  // namespace
 
-void AddFilesFromOutside(const std::vector<std::string>& paths)
+void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vector<std::string>& elsewhere)
 {
     // Folders are looked up before the picker moves: a relative name means the
     // folder it named when it was given.
@@ -143,9 +149,9 @@ void AddFilesFromOutside(const std::vector<std::string>& paths)
         else
             verdicts[i] = folders[i] && folders[i] == unopened ? Verdict::FolderNotOpened : Verdict::OtherFolder;
     }
-    const bool allAdded = names.size() == paths.size();
+    const bool allAdded = names.size() == paths.size() && elsewhere.empty();
     Form1->List1->AddItems(std::move(names));
 
     if (!allAdded)
-        Application->MessageBox(RefusalText(paths, verdicts), Application->Title(), MB_OK);
+        Application->MessageBox(RefusalText(paths, verdicts, elsewhere), Application->Title(), MB_OK);
 }

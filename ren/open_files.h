@@ -10,10 +10,13 @@
 //     given, taking their sorted places when "Сортировать" is ticked, as files
 //     added from the picker do (a name already listed is added again);
 //  3. the rest are refused: names that don't exist, what is not a regular file
-//     (a folder, a device, a pipe), and files of any other folder;
+//     (a folder, a device, a pipe), files of any other folder, and what a
+//     file manager offered from another machine (an sftp: or smb: location);
 //  4. one box lists the refused names, each with the reason.
 #include <string>
 #include <vector>
 
-// Paths are the exact bytes given, absolute or relative to the current directory.
-void AddFilesFromOutside(const std::vector<std::string>& paths);
+// Paths are the exact bytes given, absolute or relative to the current
+// directory; elsewhere holds locations that are not files of this machine,
+// which are only named in the box.
+void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vector<std::string>& elsewhere = {});

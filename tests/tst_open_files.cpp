@@ -127,8 +127,10 @@ std::string OpenFilesTest::Refusals(const QByteArrayList& lines) const
         return {};
     std::string text = "Не добавлены в список:";
     for (const QByteArray& line : lines) {
+        // A location on another machine is named as it was written; a file here by its path.
         const QList<QByteArray> parts = line.split('|');
-        text += "\n" + Path(parts[0].toStdString()) + " — " + parts[1].toStdString();
+        const std::string name = parts[0].contains("://") ? parts[0].toStdString() : Path(parts[0].toStdString());
+        text += "\n" + name + " — " + parts[1].toStdString();
     }
     return text;
 }
@@ -275,26 +277,33 @@ void OpenFilesTest::uriLists_data()
 {
     QTest::addColumn<QByteArray>("uriList");
     QTest::addColumn<QByteArrayList>("paths");
+    QTest::addColumn<QByteArrayList>("elsewhere");
 
     QTest::newRow("CRLF lines, a comment, percent-encoded bytes")
         << QByteArray("# from a file manager\r\nfile:///f/a%20b.jpg\r\nfile:///f/%FF%FE01.jpg\r\n")
-        << QByteArrayList{"/f/a b.jpg", "/f/\xff\xfe" "01.jpg"};
+        << QByteArrayList{"/f/a b.jpg", "/f/\xff\xfe" "01.jpg"} << QByteArrayList{};
     QTest::newRow("this host, any case of scheme and host")
         << QByteArray("file://localhost/f/a.jpg\nFILE://LocalHost/f/b.jpg\nfile:/f/c.jpg")
-        << QByteArrayList{"/f/a.jpg", "/f/b.jpg", "/f/c.jpg"};
-    QTest::newRow("other hosts and schemes are skipped")
-        << QByteArray("file://elsewhere.example/f/a.jpg\nhttp://example.com/b.jpg\nsmb://nas/f/c.jpg\nfile:relative.jpg\nfile:///f/d.jpg")
-        << QByteArrayList{"/f/d.jpg"};
+        << QByteArrayList{"/f/a.jpg", "/f/b.jpg", "/f/c.jpg"} << QByteArrayList{};
+    QTest::newRow("other hosts and schemes are no files here")
+        << QByteArray("file://elsewhere.example/f/a.jpg\r\nhttp://example.com/b.jpg\nsmb://nas/f/c%20d.jpg\n"
+                      "file:relative.jpg\nfile:///f/d.jpg")
+        << QByteArrayList{"/f/d.jpg"}
+        << QByteArrayList{"file://elsewhere.example/f/a.jpg", "http://example.com/b.jpg", "smb://nas/f/c%20d.jpg",
+                          "file:relative.jpg"};
     QTest::newRow("query and fragment are not the name; encoded they are")
         << QByteArray("file:///f/a.jpg?x=1\nfile:///f/b.jpg#top\nfile:///f/c%23%3F.jpg")
-        << QByteArrayList{"/f/a.jpg", "/f/b.jpg", "/f/c#?.jpg"};
+        << QByteArrayList{"/f/a.jpg", "/f/b.jpg", "/f/c#?.jpg"} << QByteArrayList{};
 }
 
 void OpenFilesTest::uriLists()
 {
     QFETCH(QByteArray, uriList);
     QFETCH(QByteArrayList, paths);
-    QCOMPARE(LocalPathsOfUriList(uriList), ToNames(paths));
+    QFETCH(QByteArrayList, elsewhere);
+    const UriListFiles files = ReadUriList(uriList);
+    QCOMPARE(files.paths, ToNames(paths));
+    QCOMPARE(files.elsewhere, ToNames(elsewhere));
 }
 
 void OpenFilesTest::dropOntoTheJobList_data()
@@ -313,6 +322,14 @@ void OpenFilesTest::dropOntoTheJobList_data()
         << QByteArray("other")
         << QByteArrayList{"frames/a.jpg|в другой папке", "frames/gone.jpg|нет такого файла",
                           "frames/sub|не обычный файл"};
+    // A file manager offers what it shows of a network share as such URIs.
+    QTest::newRow("locations on other machines are named")
+        << QByteArrayList{"sftp://host/frames/d.jpg", "frames/b.jpg", "smb://nas/f/e%20f.jpg"}
+        << QByteArrayList{"b.jpg"} << QByteArray("frames")
+        << QByteArrayList{"sftp://host/frames/d.jpg|не на этом компьютере", "smb://nas/f/e%20f.jpg|не на этом компьютере"};
+    QTest::newRow("nothing but other machines: the box still says so")
+        << QByteArrayList{"sftp://host/frames/d.jpg"} << QByteArrayList{} << QByteArray()
+        << QByteArrayList{"sftp://host/frames/d.jpg|не на этом компьютере"};
 }
 
 void OpenFilesTest::dropOntoTheJobList()
@@ -324,7 +341,8 @@ void OpenFilesTest::dropOntoTheJobList()
 
     QByteArray uriList;
     for (const QByteArray& name : dropped)
-        uriList += FileUri(Path(name.toStdString())) + "\r\n";
+        uriList += (name.contains("://") ? name : FileUri(Path(name.toStdString()))) + "\r\n";
+    const std::string startFolder = CurrentDirectory();
     const DropResult result = Drop(Form1->List1, uriList);
     QVERIFY(result.enterAccepted);
     QVERIFY(result.dropAccepted);
@@ -332,12 +350,13 @@ void OpenFilesTest::dropOntoTheJobList()
     QCOMPARE(result.action, Qt::CopyAction);
 
     QCOMPARE(Form1->List1->Items(), ToNames(entries));
-    QCOMPARE(CurrentDirectory(), Path(pickerFolder.toStdString()));
+    QCOMPARE(CurrentDirectory(), pickerFolder.isEmpty() ? startFolder : Path(pickerFolder.toStdString()));
     QCOMPARE(fixture->boxes.size(), refused.isEmpty() ? size_t(0) : size_t(1));
     if (!refused.isEmpty())
         QCOMPARE(fixture->boxes[0].text, Refusals(refused));
     for (const QByteArray& name : dropped)
-        QVERIFY2(access(Path(name.toStdString()).c_str(), F_OK) == 0 || name.contains("gone"), name.constData());
+        QVERIFY2(name.contains("://") || access(Path(name.toStdString()).c_str(), F_OK) == 0 || name.contains("gone"),
+                 name.constData());
 }
 
 void OpenFilesTest::folderDroppedOntoThePicker_data()
