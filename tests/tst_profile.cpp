@@ -4,6 +4,7 @@
 #include "platform/profile.h"
 #include "support/files.h"
 #include "support/unprivileged.h"
+#include "support/fuse_volume.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,6 +48,7 @@ private slots:
     void readInteger_data();
     void readInteger();
     void writesOfTheSettingsObject();
+    void writesOnAFatVolume();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -623,5 +625,19 @@ void ProfileTest::writesOfTheSettingsObject()
     }
 }
 
+// A removable drive holding the settings (a portable set-up): no unnamed
+// files and no hard links there, so each save goes through a named temporary.
+void ProfileTest::writesOnAFatVolume()
+{
+    FUSE_VOLUME_OR_SKIP(volume, FuseVolume::Kind::Fat);
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(volume.path() + "/config"));
+    QVERIFY(WritePrivateProfileString("Main", "Mask", "first", kFile));
+    QVERIFY(WritePrivateProfileString("Main", "FirNum", "7", kFile));
+    QVERIFY(WritePrivateProfileString("Main", "Mask", "second", kFile));
+    QCOMPARE(Contents(), QByteArray("[Main]\nMask=second\nFirNum=7\n"));
+    QCOMPARE(FolderNames(volume.path() + "/config/moraven"), std::vector<std::string>{"renamer.ini"});
+}
+
 QTEST_GUILESS_MAIN(ProfileTest)
 #include "tst_profile.moc"
+
