@@ -39,6 +39,46 @@ bool MultiSelect(const TCustomListBox* list)
     return qobject_cast<const TDirectoryListBox*>(list) == nullptr;
 }
 
+// The items of a list or combo, each made when a tool first asks for it and
+// registered so that the tool can keep hold of it; forgotten all at once when
+// the entries move, so an item always stands for the entry at its index.
+template <class Item>
+class ItemCache {
+public:
+    ItemCache() = default;
+    ItemCache(const ItemCache&) = delete;
+    ItemCache& operator=(const ItemCache&) = delete;
+    ~ItemCache() { Forget(); }
+
+    template <class Owner>
+    QAccessibleInterface* At(Owner* owner, int index)
+    {
+        if (auto it = ids_.find(index); it != ids_.end())
+            return QAccessible::accessibleInterface(it->second);
+        auto* item = new Item(owner, index);
+        ids_[index] = QAccessible::registerAccessibleInterface(item);
+        return item;
+    }
+    bool Holds(int index) const { return ids_.count(index) != 0; }
+    void Forget()
+    {
+        std::map<int, QAccessible::Id> ids;
+        ids.swap(ids_);
+        for (const auto& [index, id] : ids)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    // The index of one of the owner's items; -1 for anything else.
+    static int IndexOf(const QAccessibleInterface* child, const QAccessibleInterface* owner)
+    {
+        if (!child || child->role() != QAccessible::ListItem || child->parent() != owner)
+            return -1;
+        return static_cast<const Item*>(child)->Index();
+    }
+
+private:
+    std::map<int, QAccessible::Id> ids_;
+};
+
 class ListAccessible;
 
 // One entry of a list box, made when a tool asks for it and dropped when the
@@ -131,7 +171,6 @@ public:
         Lists().remove(list_);
         if (last_ == this)
             last_ = nullptr;
-        ForgetItems();
     }
 
     static ListAccessible* Of(QWidget* list)
@@ -153,19 +192,9 @@ public:
     {
         if (index < 0 || index >= List()->Count())
             return nullptr;
-        auto it = items_.find(index);
-        if (it != items_.end())
-            return QAccessible::accessibleInterface(it->second);
-        auto* item = new ListItemAccessible(List(), index);
-        items_[index] = QAccessible::registerAccessibleInterface(item);
-        return item;
+        return items_.At(List(), index);
     }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        if (!child || child->role() != QAccessible::ListItem || child->parent() != this)
-            return -1;
-        return static_cast<const ListItemAccessible*>(child)->Index();
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return items_.IndexOf(child, this); }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         const QPoint inViewport = List()->viewport()->mapFromGlobal(QPoint(x, y));
@@ -260,15 +289,8 @@ public:
     }
     void modelChange(QAccessibleTableModelChangeEvent*) override {}
 
-    bool HoldsItem(int index) const { return items_.count(index) != 0; }
-
-    void ForgetItems()
-    {
-        std::map<int, QAccessible::Id> items;
-        items.swap(items_);
-        for (const auto& [index, id] : items)
-            QAccessible::deleteAccessibleInterface(id);
-    }
+    bool HoldsItem(int index) const { return items_.Holds(index); }
+    void ForgetItems() { items_.Forget(); }
 
     // Selection changes are told once the handler that made them has returned.
     void QueueSelectionEvent(int index)
@@ -313,7 +335,7 @@ public:
 private:
     static inline ListAccessible* last_ = nullptr;
     const QWidget* list_;
-    mutable std::map<int, QAccessible::Id> items_;
+    mutable ItemCache<ListItemAccessible> items_;
     std::vector<int> pendingSelection_;
     bool manySelected_ = false;
     bool flushQueued_ = false;
@@ -487,7 +509,6 @@ private:
 class ComboAccessible : public QAccessibleWidget {
 public:
     explicit ComboAccessible(TDriveComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
-    ~ComboAccessible() override { ForgetItems(); }
 
     TDriveComboBox* Combo() const { return static_cast<TDriveComboBox*>(object()); }
 
@@ -504,30 +525,13 @@ public:
             return nullptr;
         // The entries are made anew each time the list opens; an item stands
         // for whatever entry is at its index.
-        auto it = items_.find(index);
-        if (it != items_.end())
-            return QAccessible::accessibleInterface(it->second);
-        auto* item = new ComboItemAccessible(Combo(), index);
-        items_[index] = QAccessible::registerAccessibleInterface(item);
-        return item;
+        return items_.At(Combo(), index);
     }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        if (!child || child->role() != QAccessible::ListItem || child->parent() != this)
-            return -1;
-        return static_cast<const ComboItemAccessible*>(child)->Index();
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return items_.IndexOf(child, this); }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
 private:
-    void ForgetItems()
-    {
-        for (const auto& [index, id] : items_)
-            QAccessible::deleteAccessibleInterface(id);
-        items_.clear();
-    }
-
-    mutable std::map<int, QAccessible::Id> items_;
+    mutable ItemCache<ComboItemAccessible> items_;
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object)

@@ -1,6 +1,7 @@
 #include "platform/form.h"
 
 #include "platform/look.h"
+#include "platform/x11_atom.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -219,13 +220,7 @@ static void AddNetWmStates(WId window, std::initializer_list<const char*> names)
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c)
         return;
-    auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return a;
-    };
+    const auto atom = [c](const char* name) { return InternAtom(c, name); };
     const xcb_window_t w = xcb_window_t(window);
     const xcb_atom_t netWmState = atom("_NET_WM_STATE");
     std::vector<xcb_atom_t> states;

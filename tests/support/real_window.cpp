@@ -1,5 +1,7 @@
 #include "support/real_window.h"
 
+#include "platform/x11_atom.h"
+
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPalette>
@@ -97,13 +99,7 @@ void CloseFromOutside(const QString& windowId)
     }
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11->connection();
-    auto atom = [c](const char* name) {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return a;
-    };
+    const auto atom = [c](const char* name) { return InternAtom(c, name); };
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
