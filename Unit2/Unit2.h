@@ -13,7 +13,7 @@ class TForm2 : public TForm {
 public:
     TForm2();
 
-    // Controls, in creation order.
+    // Controls.
     TShape* Shape1;             // the lime outline of the window
     TDirectoryListBox* dir1;    // the folder's path and its subfolders
     TFileListBox* File1;        // the folder's files, several selectable
@@ -26,6 +26,27 @@ public:
     TMenuItem* N2;              // "Обновить" (F5): read the file list again
     TPopupMenu* PopupMenu2;     // the directory list's menu
     TMenuItem* N3;              // "Обновить" (F5): read the directory list again
+
+    // What the main window asks of the picker (Unit2/picker_calls.cpp).
+    // Locks or frees the controls that add files or move the folder: the file
+    // list, the folder list, "Добавить в список" and the drive box.
+    void SetAddingEnabled(bool enabled);
+    // Reads the folder's files and subfolders anew, as the two "Обновить" do,
+    // file list first.
+    void RereadFolder();
+    // Opens a folder as choosing it in the folder list does; raises
+    // EInOutError when it can't be entered, leaving the picker where it was.
+    void OpenFolder(const std::string& path);
+    // "Чистить список": the job list is emptied after a completed run.
+    bool ClearsJobListAfterRun() const;
+    // The docking rule: the picker's left edge on the main window's left edge,
+    // its top on the main window's bottom edge.
+    void DockUnder(const TForm& mainWindow);
+    // One step of the slide: the window's height, its outline's, and the
+    // bottom and corner of its rounded region; then the queue is served.
+    void SetSlideRows(int height, int outlineHeight, int regionBottom, int corner);
+    // The controls are hidden while the picker slides.
+    void SetControlsVisible(bool visible);
 
     void FormCreate(TObject* Sender);     // Unit2/Unit2.cpp
     void dir1Change(TObject* Sender);     // Unit2/picker_handlers.cpp, as are the rest

@@ -4,7 +4,7 @@
 // bare names are resolved against it.
 #include "Unit2/Unit2.h"
 
-#include "platform/errors.h"
+#include "engine/errors.h"
 #include "ren/ren.h"
 
 void TForm2::dir1Change(TObject*)

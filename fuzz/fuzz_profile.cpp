@@ -4,8 +4,8 @@
 //
 // The input is split at 0x1F bytes into the section, the key, the value,
 // another key of the same section, and the file's text.
-#include "platform/profile_text.h"
-#include "platform/text_case.h"
+#include "engine/profile_text.h"
+#include "engine/text_case.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "platform/application.h"
 
 #include "platform/accessibility.h"
-#include "platform/errors.h"
+#include "engine/errors.h"
 #include "platform/form.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "platform/filecontrols.h"
 
-#include "platform/drives.h"
+#include "engine/drives.h"
 
-#include "platform/text_case.h"
-#include "platform/errors.h"
+#include "engine/text_case.h"
+#include "engine/errors.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>

@@ -8,8 +8,8 @@
 // Entries are kept as the exact bytes they were given (file names need not be
 // valid UTF-8) and shown decoded as UTF-8.
 #include "platform/application.h"
-#include "platform/name_arena.h"
-#include "platform/text_case.h"
+#include "engine/name_arena.h"
+#include "engine/text_case.h"
 
 #include <QAbstractScrollArea>
 #include <string>

@@ -1,9 +1,10 @@
 #include "ren/file_drops.h"
 
 #include "Unit2/Unit2.h"
-#include "platform/uri_list.h"
+#include "engine/uri_list.h"
 #include "ren/open_files.h"
 #include "ren/ren.h"
+#include "ren/rename_run.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -17,13 +18,6 @@ bool IsFolder(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A run locks the picker's "Добавить в список"; a drop adds to the list or
-// moves the picker just as the picker's controls would.
-bool RunHoldsInputs()
-{
-    return !Form2->BitBtn1->isEnabled();
 }
 
 class DropTaker : public QObject {
@@ -64,7 +58,9 @@ protected:
 private:
     static bool Takes(QObject* watched, QDropEvent* event)
     {
-        if (RunHoldsInputs() || !event->mimeData()->hasFormat(kUriList))
+        // A drop adds to the list or moves the picker just as the picker's
+        // controls would, and a run locks those.
+        if (RunGoing() || !event->mimeData()->hasFormat(kUriList))
             return false;
         // A copy leaves the dragged files where they are; a move could let the
         // file manager delete them once the drop is taken.
@@ -80,7 +76,7 @@ private:
     {
         for (const std::string& path : paths)
             if (IsFolder(path)) {
-                Form2->dir1->SetDirectory(path);
+                Form2->OpenFolder(path);
                 return;
             }
     }

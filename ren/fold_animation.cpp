@@ -63,7 +63,7 @@ void Fold(TForm1* f)
         // The region of each step is made for the height before the step's change.
         f->SetWindowRgn(CreateRoundRectRgn(0, 0, f->Width(), f->Height(), 71, 71));
         f->SetHeight(h + i);
-        Form2->SetTop(f->Top() + f->Height());
+        Form2->DockUnder(*f);
         f->Shape1->SetHeight(h + i - 2);
         Step();
     }
@@ -95,7 +95,7 @@ void Unfold(TForm1* f)
         f->SetWindowRgn(CreateRoundRectRgn(0, 0, f->Width(), f->Height(), 56, 56));
         // The picker is docked to the height before this step's change, so after
         // the last step it hangs one pixel below the window until the next move.
-        Form2->SetTop(f->Top() + f->Height());
+        Form2->DockUnder(*f);
         f->SetHeight(h - i);
         f->Shape1->SetHeight(h - i - 2);
         Step();

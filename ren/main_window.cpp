@@ -26,8 +26,7 @@ void TForm1::WMMove(TMessage& Msg)
 {
     if (Msg.Result != 0 || !Form2)
         return;
-    Form2->SetLeft(Left());
-    Form2->SetTop(Top() + Height());
+    Form2->DockUnder(*this);
 }
 
 void TForm1::Button3Click(TObject*)

@@ -2,8 +2,8 @@
 
 #include "Unit2/Unit2.h"
 #include "platform/application.h"
-#include "platform/errors.h"
-#include "platform/posix_util.h"
+#include "engine/errors.h"
+#include "engine/posix_util.h"
 #include "ren/ren.h"
 
 #include <cstdlib>
@@ -84,7 +84,7 @@ bool MovePickerTo(const std::string& folder)
     if (!real)
         return false;
     try {
-        Form2->dir1->SetDirectory(real.get());
+        Form2->OpenFolder(real.get());
     } catch (const EInOutError&) {
         return false;
     }

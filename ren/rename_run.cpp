@@ -4,32 +4,34 @@
 
 #include "Unit2/Unit2.h"
 #include "platform/application.h"
-#include "platform/errors.h"
-#include "platform/numbers.h"
-#include "platform/fileops.h"
+#include "engine/errors.h"
+#include "engine/numbers.h"
+#include "engine/fileops.h"
 #include "renaming/new_name.h"
 #include "renaming/pattern.h"
 #include "ren/ren.h"
 
 #include <optional>
 
-int32_t LastIndex = 0;
-int32_t CurrentIndex = 0;
 bool StopRequested = false;
 
 namespace {
+
+// Index of the last job-list entry, taken when the run starts; -1 for an empty list.
+int32_t LastIndex = 0;
+// Index of the entry being processed.
+int32_t CurrentIndex = 0;
+bool InputsHeld = false;
 
 // Everything a run could be disturbed by, except the edits, the job list, the
 // exit button and the calculator, which stay usable during a run.
 void SetInputsEnabled(bool enabled)
 {
+    InputsHeld = !enabled;
     Form1->Button1->setEnabled(enabled);
     Form1->Button2->setEnabled(enabled);
     Form1->BitBtn1->setEnabled(enabled);
-    Form2->File1->setEnabled(enabled);
-    Form2->dir1->setEnabled(enabled);
-    Form2->BitBtn1->setEnabled(enabled);
-    Form2->drive1->setEnabled(enabled);
+    Form2->SetAddingEnabled(enabled);
     if (enabled)
         Form1->Gauge1->SetProgress(0);
     Form1->c1->setEnabled(enabled);
@@ -73,8 +75,13 @@ void LockInputs()
 void UnlockInputs()
 {
     SetInputsEnabled(true);
-    UpdateFolderLists(*Form2->File1, *Form2->dir1);
+    Form2->RereadFolder();
     Application->ProcessMessages();
+}
+
+bool RunGoing()
+{
+    return InputsHeld;
 }
 
 void TForm1::Button2Click(TObject*)
@@ -116,6 +123,6 @@ void TForm1::Button2Click(TObject*)
     }
 
     UnlockInputs();
-    if (Form2->CheckBox1->Checked())
+    if (Form2->ClearsJobListAfterRun())
         List1->Clear();
 }

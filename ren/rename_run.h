@@ -1,12 +1,6 @@
 #pragma once
 // The state of a rename run and the routines that lock and free the controls
 // around it. The run itself is TForm1::Button2Click.
-#include <cstdint>
-
-// Index of the last job-list entry, taken when the run starts; -1 for an empty list.
-extern int32_t LastIndex;
-// Index of the entry being processed.
-extern int32_t CurrentIndex;
 // Raised by the exit button; a running batch ends after its current entry.
 extern bool StopRequested;
 
@@ -14,3 +8,6 @@ extern bool StopRequested;
 void LockInputs();
 // Enable them again, reset the gauge, re-read the picker's lists, then serve the queue.
 void UnlockInputs();
+// Whether a run holds the inputs: from LockInputs to the UnlockInputs that
+// frees them (a run stopped by the exit button holds them until the end).
+bool RunGoing();

@@ -4,9 +4,9 @@
 #include "ren/ren.h"
 
 #include "Unit2/Unit2.h"
-#include "platform/errors.h"
-#include "platform/inifile.h"
-#include "platform/profile.h"
+#include "engine/errors.h"
+#include "engine/inifile.h"
+#include "engine/profile.h"
 
 namespace {
 const std::string kSettingsFile = "renamer.ini";
@@ -27,7 +27,7 @@ void ReadSettings()
         // must not cost the rest of the settings: the picker stays where the
         // drive put it.
         try {
-            Form2->dir1->SetDirectory(dir);
+            Form2->OpenFolder(dir);
         } catch (const EInOutError&) {
         }
     }
@@ -51,7 +51,7 @@ void WriteSettings()
     ini.WriteString(kMain, "Mask", Form1->Edit1->Text());
     ini.WriteString(kMain, "FirNum", Form1->Edit2->Text());
     ini.WriteInteger(kMain, "Drive", static_cast<unsigned char>(Form2->drive1->Drive()));
-    ini.WriteBool(kMain, "Clear", Form2->CheckBox1->Checked());
+    ini.WriteBool(kMain, "Clear", Form2->ClearsJobListAfterRun());
     ini.WriteBool(kMain, "Reverse", Form1->c1->Checked());
     ini.WriteBool(kMain, "Ext", Form1->c2->Checked());
     ini.WriteBool(kMain, "Copy", Form1->c3->Checked());

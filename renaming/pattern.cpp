@@ -10,6 +10,17 @@ bool IsDigitString(const std::string& text)
     return true;
 }
 
+std::optional<int32_t> DigitStringValue(const std::string& digits)
+{
+    int64_t value = 0;
+    for (char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return std::nullopt;
+    }
+    return int32_t(value);
+}
+
 std::string ExpandPattern(const std::string& pattern, int32_t n)
 {
     // Built back to front: the last '#' takes the least significant digit.

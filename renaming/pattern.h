@@ -1,10 +1,15 @@
 #pragma once
 // Name patterns and number checks: pure functions on byte strings.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // True for a non-empty text of the digits '0' to '9' only.
 bool IsDigitString(const std::string& text);
+
+// The value of a text that passes IsDigitString, leading zeros and all; none
+// when it is above 2147483647.
+std::optional<int32_t> DigitStringValue(const std::string& digits);
 
 // Every '#' of the pattern takes one decimal digit of n, the last '#' the least
 // significant one; other characters stay as they are.

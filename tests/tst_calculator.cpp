@@ -71,42 +71,13 @@ void CalculatorTest::results_data()
                   const char* reference, const char* result) {
         QTest::newRow(name) << m << s << ms << rate << reference << result;
     };
+    // The rule's whole table is the calculator rule's own test; these show
+    // that the button reads every field and shows what the rule gives.
     row("1:30.500 at 25", "1", "30", "500", "25", "", "2262");
     row("reference below", "01", "30", "500", "25", "2000", "2262/+262");
-    row("reference equal", "01", "30", "500", "25", "2262", "2262/0");
     row("reference above", "01", "30", "500", "25", "3000", "2262/-738");
     row("reference not a number", "01", "30", "500", "25", "12a", "2262");
-    row("reference with a blank", "01", "30", "500", "25", " 2000", "2262");
-    row("reference with a sign", "01", "30", "500", "25", "+2000", "2262");
-    row("reference with leading zeros", "01", "30", "500", "25", "002000", "2262/+262");
-    row("one frame exactly", "0", "0", "40", "25", "", "1");
-    row("just short of a frame", "0", "0", "39", "25", "", "0");
-    row("milliseconds are a count", "0", "0", "5", "25", "", "0");
-    row("12.345 s at 60", "0", "12", "345", "60", "", "740");
-    row("2:05.040 at 30", "2", "5", "40", "30", "", "3751");
-    row("the last moment of the hour", "59", "59", "999", "30", "", "107999");
-    row("leading zeros", "00", "07", "007", "025", "", "175");
-    row("rate zero", "12", "34", "567", "0", "", "0");
     row("rate zero, reference zero", "12", "34", "567", "0", "0", "0/0");
-    row("largest reference", "0", "0", "0", "25", "2147483647", "0/-2147483647");
-    // Whole products that the 64-bit significand shows one frame low at zero
-    // minutes and seconds, and a whole second that restores them.
-    row("840 ms at 75", "0", "0", "840", "75", "", "62");
-    row("530 ms at 100", "0", "0", "530", "100", "", "52");
-    row("590 ms at 100", "0", "0", "590", "100", "", "58");
-    row("525 ms at 120", "0", "0", "525", "120", "", "62");
-    row("8 ms at 125", "0", "0", "8", "125", "", "0");
-    row("16 ms at 125", "0", "0", "16", "125", "", "1");
-    row("504 ms at 125", "0", "0", "504", "125", "", "62");
-    row("512 ms at 125", "0", "0", "512", "125", "", "63");
-    row("1.530 s at 100", "0", "1", "530", "100", "", "153");
-    row("1:00.840 at 75", "1", "0", "840", "75", "", "4563");
-    // Where a double would give 28.
-    row("580 ms at 50", "0", "0", "580", "50", "", "29");
-    // The highest rates: whole seconds beyond 32 bits never wrap into a result.
-    row("last moment at 596523", "59", "59", "999", "596523", "", "2147482203");
-    row("one second at the largest rate", "0", "1", "0", "2147483647", "", "2147483647");
-    row("a millisecond at the largest rate", "0", "0", "1", "2147483647", "", "2147483");
     row("largest frame against reference 0", "0", "1", "0", "2147483647", "0", "2147483647/+2147483647");
 }
 
@@ -136,22 +107,11 @@ void CalculatorTest::refusalsLeaveTheResult_data()
         QTest::newRow(qPrintable(QStringLiteral("%1 '%2'").arg(field, QString::fromUtf8(text))))
             << field << QString::fromUtf8(text);
     };
-    for (const char* field : {"mint", "sect", "msect", "Frmt"}) {
-        row(field, "");
-        row(field, "-1");
-        row(field, "+1");
-        row(field, " 1");
-        row(field, "1 ");
-        row(field, "1.");
+    // Each field refused once; what else the rule refuses is in its own table.
+    for (const char* field : {"mint", "sect", "msect", "Frmt"})
         row(field, "1a");
-        row(field, "я");
-    }
-    row("Frmt", "25.5");
-    row("Frmt", "$19");
     row("mint", "60");
-    row("mint", "99");
     row("sect", "60");
-    row("sect", "99");
 }
 
 void CalculatorTest::refusalsLeaveTheResult()
@@ -196,16 +156,9 @@ void CalculatorTest::numbersBeyond32BitsAreReported_data()
                             << result;
     };
     row("rate just beyond", "0", "0", "0", "2147483648", "", "2147483648", "");
-    row("rate far beyond", "1", "2", "3", "000099999999999999999999", "12", "000099999999999999999999", "");
-    // A frame number beyond 32 bits, which a 32-bit whole-second part would
-    // have wrapped into a meaningless or negative frame.
     row("frame just beyond", "59", "59", "999", "596524", "", "2147485803", "");
-    row("a millisecond past the largest frame", "0", "1", "1", "2147483647", "", "2149631130", "");
-    row("the hour at the largest rate", "59", "59", "999", "2147483647", "5", "7730938981716", "");
-    row("whole seconds past 32 bits", "1", "0", "0", "35791395", "", "2147483700", "");
     // The frame number is shown before the reference is converted.
     row("reference beyond", "1", "30", "500", "25", "2147483648", "2147483648", "2262/");
-    row("reference far beyond", "1", "30", "500", "25", "99999999999", "99999999999", "2262/");
 }
 
 void CalculatorTest::numbersBeyond32BitsAreReported()

@@ -1,6 +1,6 @@
 // Renaming and copying by name: nothing is ever replaced that should not be,
 // no half-written file or temporary is ever left, and names keep their bytes.
-#include "platform/fileops.h"
+#include "engine/fileops.h"
 #include "support/files.h"
 #include "support/fuse_volume.h"
 #include "support/unprivileged.h"

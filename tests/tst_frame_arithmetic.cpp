@@ -1,7 +1,7 @@
 // Frame numbers from the three roundings in a 64-bit significand: the results
 // users have always seen, and the integer emulation kept in step with the
 // 80-bit long double.
-#include "ren/frame_arithmetic_internal.h"
+#include "renaming/frame_arithmetic_internal.h"
 
 #include <QTest>
 #include <cfenv>

@@ -4,7 +4,7 @@
 #include "support/layout.h"
 
 #include "Unit2/Unit2.h"
-#include "platform/numbers.h"
+#include "engine/numbers.h"
 #include "platform/region.h"
 #include "platform/toolkit_language.h"
 #include "ren/ren.h"

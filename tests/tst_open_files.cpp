@@ -5,7 +5,7 @@
 #include "support/unprivileged.h"
 
 #include "Unit2/Unit2.h"
-#include "platform/uri_list.h"
+#include "engine/uri_list.h"
 #include "ren/command_line.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"

@@ -4,7 +4,7 @@
 #include "support/fixture.h"
 
 #include "Unit2/Unit2.h"
-#include "platform/drives.h"
+#include "engine/drives.h"
 #include "ren/ren.h"
 
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 // Profile files and the settings object over them.
-#include "platform/errors.h"
-#include "platform/inifile.h"
-#include "platform/profile.h"
+#include "engine/errors.h"
+#include "engine/inifile.h"
+#include "engine/profile.h"
 #include "support/files.h"
 #include "support/unprivileged.h"
 #include "support/fuse_volume.h"

@@ -3,7 +3,7 @@
 #include "support/fixture.h"
 
 #include "Unit2/Unit2.h"
-#include "platform/drives.h"
+#include "engine/drives.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 #include "ren/startup.h"

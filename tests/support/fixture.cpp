@@ -3,7 +3,7 @@
 #include "support/files.h"
 
 #include "Unit2/Unit2.h"
-#include "platform/drives.h"
+#include "engine/drives.h"
 #include "ren/startup.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "platform/profile_text.h"
+#include "engine/profile_text.h"
 
-#include "platform/text_case.h"
+#include "engine/text_case.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "platform/drives.h"
+#include "engine/drives.h"
 
-#include "platform/errors.h"
-#include "platform/text_case.h"
+#include "engine/errors.h"
+#include "engine/text_case.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,13 @@
-#include "platform/numbers.h"
+#include "engine/numbers.h"
 
-#include "platform/errors.h"
+#include "engine/errors.h"
 
 #include <limits>
+
+std::string NotAnIntegerMessage(const std::string& text)
+{
+    return "'" + text + "' is not a valid integer value";
+}
 
 bool TryStrToInt(const std::string& text, int32_t& value)
 {
@@ -52,7 +57,7 @@ int32_t StrToInt(const std::string& text)
 {
     int32_t value = 0;
     if (!TryStrToInt(text, value))
-        throw EConvertError("'" + text + "' is not a valid integer value");
+        throw EConvertError(NotAnIntegerMessage(text));
     return value;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/posix_util.h"
+#include "engine/posix_util.h"
 
 #include <csignal>
 

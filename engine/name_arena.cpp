@@ -1,6 +1,6 @@
-#include "platform/name_arena.h"
+#include "engine/name_arena.h"
 
-#include "platform/text_case.h"
+#include "engine/text_case.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/text_case.h"
+#include "engine/text_case.h"
 
 #include <algorithm>
 #include <cstring>

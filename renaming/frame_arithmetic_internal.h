@@ -1,7 +1,7 @@
 #pragma once
 // The two ways FrameAt can compute, for FrameAt itself and for the tests that
 // hold them against each other. The rest of the program calls FrameAt only.
-#include "ren/frame_arithmetic.h"
+#include "renaming/frame_arithmetic.h"
 
 #include <cfloat>
 #include <cstdint>

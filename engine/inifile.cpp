@@ -1,8 +1,8 @@
-#include "platform/inifile.h"
+#include "engine/inifile.h"
 
-#include "platform/errors.h"
-#include "platform/numbers.h"
-#include "platform/profile.h"
+#include "engine/errors.h"
+#include "engine/numbers.h"
+#include "engine/profile.h"
 
 namespace {
 // The buffer the values have always been read into, its last byte the terminator.

@@ -9,6 +9,9 @@
 // "'<text>' is not a valid integer value".
 int32_t StrToInt(const std::string& text);
 
+// The message of StrToInt's EConvertError for text.
+std::string NotAnIntegerMessage(const std::string& text);
+
 // The same rules without raising: false where StrToInt would raise.
 bool TryStrToInt(const std::string& text, int32_t& value);
 

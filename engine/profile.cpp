@@ -1,7 +1,7 @@
-#include "platform/profile.h"
+#include "engine/profile.h"
 
-#include "platform/posix_util.h"
-#include "platform/profile_text.h"
+#include "engine/posix_util.h"
+#include "engine/profile_text.h"
 
 #include <cerrno>
 #include <climits>

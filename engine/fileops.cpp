@@ -1,7 +1,7 @@
-#include "platform/fileops.h"
+#include "engine/fileops.h"
 
-#include "platform/posix_util.h"
-#include "platform/text_case.h"
+#include "engine/posix_util.h"
+#include "engine/text_case.h"
 
 #include <QByteArrayView>
 #include <QString>

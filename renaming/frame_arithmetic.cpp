@@ -1,4 +1,4 @@
-#include "ren/frame_arithmetic_internal.h"
+#include "renaming/frame_arithmetic_internal.h"
 
 #include <bit>
 #include <cassert>

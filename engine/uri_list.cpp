@@ -1,4 +1,4 @@
-#include "platform/uri_list.h"
+#include "engine/uri_list.h"
 
 #include <QList>
 #include <algorithm>
