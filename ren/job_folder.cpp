@@ -10,7 +10,7 @@ namespace {
 // Counts only while the list holds entries: the list is emptied in several
 // ways ("Убрать из списка", "Чистить список" after a run), and none of them
 // has to remember to forget the folder.
-std::optional<std::string> folder_;
+std::optional<std::string> ListFolder;
 
 bool SameFolder(const std::string& a, const std::string& b)
 {
@@ -26,16 +26,16 @@ std::optional<std::string> JobListFolder()
 {
     if (Form1->List1->Count() == 0)
         return std::nullopt;
-    return folder_;
+    return ListFolder;
 }
 
 bool JobListTakesFrom(const std::string& folder)
 {
     if (Form1->List1->Count() == 0) {
-        folder_ = folder;
+        ListFolder = folder;
         return true;
     }
-    return folder_ && SameFolder(*folder_, folder);
+    return ListFolder && SameFolder(*ListFolder, folder);
 }
 
 std::string InJobListFolder(const std::string& name)
@@ -63,5 +63,5 @@ void AddPickedFiles(const TFileListBox& files)
 
 void ForgetJobListFolder()
 {
-    folder_.reset();
+    ListFolder.reset();
 }

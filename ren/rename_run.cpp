@@ -42,8 +42,8 @@ void SetInputsEnabled(bool enabled)
     Form1->c1->setEnabled(enabled);
     Form1->c2->setEnabled(enabled);
     Form1->c3->setEnabled(enabled);
-    // Free, "Переписать" means something only while copying; a tick during a
-    // run would decide for some of its copies and not for others.
+    // "Переписать" counts only while copying, and a run locks it with the rest:
+    // a tick during a run would decide for some of its copies and not others.
     Form1->c4->setEnabled(enabled && Form1->c3->Checked());
     Form1->c5->setEnabled(enabled);
     Form1->c6->setEnabled(enabled);
