@@ -37,6 +37,8 @@ public:
     // Opens a folder as choosing it in the folder list does; raises
     // EInOutError when it can't be entered, leaving the picker where it was.
     void OpenFolder(const std::string& path);
+    // The folder whose files the file list shows: a full path.
+    const std::string& Folder() const;
     // "Чистить список": the job list is emptied after a completed run.
     bool ClearsJobListAfterRun() const;
     // The docking rule: the picker's left edge on the main window's left edge,

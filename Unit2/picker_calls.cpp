@@ -22,6 +22,11 @@ void TForm2::OpenFolder(const std::string& path)
     dir1->SetDirectory(path);
 }
 
+const std::string& TForm2::Folder() const
+{
+    return File1->Directory();
+}
+
 bool TForm2::ClearsJobListAfterRun() const
 {
     return CheckBox1->Checked();

@@ -1,11 +1,10 @@
 // The picker's handlers. The three controls follow one another in one
 // direction only, drive combo to directory list to file list, so that the
-// process's current directory is always the directory shown: the job list's
-// bare names are resolved against it.
+// process's current directory is always the directory shown.
 #include "Unit2/Unit2.h"
 
 #include "engine/errors.h"
-#include "ren/ren.h"
+#include "ren/job_folder.h"
 
 void TForm2::dir1Change(TObject*)
 {
@@ -34,7 +33,7 @@ void TForm2::BitBtn1Click(TObject*)
 {
     // In the file list's order, whatever order the user selected them in; a
     // name already in the job list is added again.
-    Form1->List1->AddSelectedOf(*File1);
+    AddPickedFiles(*File1);
 }
 
 void TForm2::File1DblClick(TObject* Sender)

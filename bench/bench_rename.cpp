@@ -11,6 +11,7 @@
 #include "support/bench_program.h"
 
 #include "Unit2/Unit2.h"
+#include "ren/job_folder.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 
@@ -124,11 +125,14 @@ double FormsRun(const char* from, const char* pattern, int count, bool copy)
     entries.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         entries.push_back(Numbered(from, i));
+    // The files are in the picker's folder, as if added from it.
+    Form1->List1->Clear();
+    JobListTakesFrom(Form2->Folder());
     Form1->List1->Assign(std::move(entries));
     Form1->Edit1->SetText(pattern);
     Form1->Edit2->SetText("0");
     Form1->c3->SetChecked(copy);
-    Form1->c4->SetChecked(true);
+    Form1->c4->SetChecked(false);
     Application->ProcessMessages();
     const double seconds = Measured([] { Form1->Button2->click(); });
     if (count == 0)

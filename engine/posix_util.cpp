@@ -1,6 +1,7 @@
 #include "engine/posix_util.h"
 
 #include <csignal>
+#include <sys/stat.h>
 
 bool WriteAll(int fd, std::string_view data, off_t offset)
 {
@@ -21,12 +22,25 @@ bool WriteAll(int fd, std::string_view data, off_t offset)
     return true;
 }
 
+std::optional<FolderId> FolderIdOf(const std::string& folder)
+{
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0)
+        return std::nullopt;
+    return FolderId{st.st_dev, st.st_ino};
+}
+
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string PathIn(const std::string& folder, const std::string& name)
+{
+    return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
 void IgnoreFileSizeSignal()

@@ -2,6 +2,7 @@
 // Small helpers for the POSIX calls the file and settings functions make on
 // byte names.
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -49,8 +50,19 @@ private:
 // Writes all of data at offset, going on after short writes and interruptions.
 bool WriteAll(int fd, std::string_view data, off_t offset);
 
+// A folder as the file system knows it, however its path is written.
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FolderId&) const = default;
+};
+// None when the folder can't be looked at.
+std::optional<FolderId> FolderIdOf(const std::string& folder);
+
 // The folder a path lies in: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);
+// A name in a folder, as one path.
+std::string PathIn(const std::string& folder, const std::string& name);
 
 // A file-size limit (RLIMIT_FSIZE) then fails the write with EFBIG instead of
 // ending the program half-way through it. Cheap to call again.

@@ -4,6 +4,7 @@
 #include "platform/application.h"
 #include "engine/errors.h"
 #include "engine/posix_util.h"
+#include "ren/job_folder.h"
 #include "ren/ren.h"
 
 #include <cstdlib>
@@ -37,20 +38,6 @@ const char* Reason(Verdict verdict)
 // A box of ten thousand lines helps nobody; the first ones show what went wrong.
 constexpr size_t kListedRefusals = 20;
 
-struct FolderId {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FolderId&) const = default;
-};
-
-std::optional<FolderId> IdOf(const std::string& folder)
-{
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0)
-        return std::nullopt;
-    return FolderId{st.st_dev, st.st_ino};
-}
-
 std::string NamePart(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -64,7 +51,7 @@ public:
     {
         std::string folder = FolderOf(path);
         if (folder != lastFolder_) {
-            lastId_ = IdOf(folder);
+            lastId_ = FolderIdOf(folder);
             lastFolder_ = std::move(folder);
         }
         return lastId_;
@@ -110,6 +97,12 @@ std::string RefusalText(const std::vector<std::string>& paths, const std::vector
     return text;
 }
 
+void ShowRefusals(const std::vector<std::string>& paths, const std::vector<Verdict>& verdicts,
+                  const std::vector<std::string>& elsewhere)
+{
+    Application->MessageBox(RefusalText(paths, verdicts, elsewhere), Application->Title(), MB_OK);
+}
+
 }  // namespace
 
 void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vector<std::string>& elsewhere)
@@ -133,25 +126,32 @@ void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vecto
         }
     }
 
+    // An empty job list takes the folder the picker has just moved to; one
+    // that holds entries keeps its own, wherever the picker is.
     std::optional<FolderId> unopened;
     if (first && Form1->List1->Count() == 0 && !MovePickerTo(FolderOf(paths[*first])))
         unopened = folders[*first];
-    // The picker's folder is the current directory, which the rename run
-    // resolves the entries against.
-    const std::optional<FolderId> picker = IdOf(".");
+    const std::string folder = JobListFolder().value_or(Form2->Folder());
+    const std::optional<FolderId> listFolder = FolderIdOf(folder);
 
     std::vector<std::string> names;
     for (size_t i = 0; i < paths.size(); ++i) {
         if (verdicts[i] != Verdict::Added)
             continue;
-        if (folders[i] && folders[i] == picker)
+        if (folders[i] && folders[i] == listFolder)
             names.push_back(NamePart(paths[i]));
         else
             verdicts[i] = folders[i] && folders[i] == unopened ? Verdict::FolderNotOpened : Verdict::OtherFolder;
     }
     const bool allAdded = names.size() == paths.size() && elsewhere.empty();
-    Form1->List1->AddItems(std::move(names));
+    if (!names.empty() && JobListTakesFrom(folder))
+        Form1->List1->AddItems(std::move(names));
 
     if (!allAdded)
-        Application->MessageBox(RefusalText(paths, verdicts, elsewhere), Application->Title(), MB_OK);
+        ShowRefusals(paths, verdicts, elsewhere);
+}
+
+void RefuseFilesOfOtherFolder(const std::vector<std::string>& paths)
+{
+    ShowRefusals(paths, std::vector<Verdict>(paths.size(), Verdict::OtherFolder), {});
 }

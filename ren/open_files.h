@@ -2,13 +2,13 @@
 // Files handed to the program from outside: named on its command line, or
 // dropped onto the job list from a file manager.
 //
-// A job-list entry is a bare name that the rename run resolves against the
-// picker's folder, so only files of that one folder may become entries:
+// Only files of the job list's one folder may become entries (ren/job_folder.h):
 //  1. while the job list is empty, the picker first moves to the folder of the
-//     first name that is an existing regular file; otherwise it stays where it is;
-//  2. the regular files of the picker's folder join the job list in the order
-//     given, taking their sorted places when "Сортировать" is ticked, as files
-//     added from the picker do (a name already listed is added again);
+//     first name that is an existing regular file, and the list takes the
+//     picker's folder; otherwise the picker stays where it is;
+//  2. the regular files of the job list's folder join it in the order given,
+//     taking their sorted places when "Сортировать" is ticked, as files added
+//     from the picker do (a name already listed is added again);
 //  3. the rest are refused: names that don't exist, what is not a regular file
 //     (a folder, a device, a pipe), files of any other folder, and what a
 //     file manager offered from another machine (an sftp: or smb: location);
@@ -20,3 +20,7 @@
 // directory; elsewhere holds locations that are not files of this machine,
 // which are only named in the box.
 void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vector<std::string>& elsewhere = {});
+
+// The box that refuses files because the job list holds files of another
+// folder; paths name each file with its folder.
+void RefuseFilesOfOtherFolder(const std::vector<std::string>& paths);

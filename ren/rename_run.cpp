@@ -1,5 +1,5 @@
 // "Переименовать": numbers the job list and renames or copies each entry's file
-// to its new name in the current directory, one entry per serve of the queue.
+// to its new name in the job list's folder, one entry per serve of the queue.
 #include "ren/rename_run.h"
 
 #include "Unit2/Unit2.h"
@@ -9,8 +9,13 @@
 #include "engine/fileops.h"
 #include "renaming/new_name.h"
 #include "renaming/pattern.h"
+#include "ren/failure_reason.h"
+#include "ren/job_folder.h"
 #include "ren/ren.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <cerrno>
 #include <optional>
 
 bool StopRequested = false;
@@ -37,7 +42,9 @@ void SetInputsEnabled(bool enabled)
     Form1->c1->setEnabled(enabled);
     Form1->c2->setEnabled(enabled);
     Form1->c3->setEnabled(enabled);
-    Form1->c4->setEnabled(Form1->c3->Checked());
+    // "Переписать" counts only while copying, and a run locks it with the rest:
+    // a tick during a run would decide for some of its copies and not others.
+    Form1->c4->setEnabled(enabled && Form1->c3->Checked());
     Form1->c5->setEnabled(enabled);
     Form1->c6->setEnabled(enabled);
 }
@@ -55,14 +62,42 @@ int32_t FirstNumber()
     }
 }
 
+// Renames or copies an entry's file in the job list's folder, whatever folder
+// the picker shows now. Empty when it is done, else why not.
+std::string RenameOrCopy(const std::string& entry, const std::string& newName, bool copying, bool mayReplace)
+{
+    const std::string from = InJobListFolder(entry);
+    const std::string to = InJobListFolder(newName);
+    const bool done = copying ? CopyFileA(from, to, !mayReplace) : MoveFileA(from, to);
+    return done ? std::string() : FailureReason(errno);
+}
+
 // The "ErRoR" box for an entry that could not be renamed or copied: true when
 // the user goes on with the next entry.
-bool GoOnAfterFailure(const std::string& entry, bool copying)
+bool GoOnAfterFailure(const std::string& entry, bool copying, const std::string& reason)
 {
-    const std::string text =
-        std::string(copying ? "Не могу скопировать файл " : "Не могу переименовать файл ") + entry + "! ::]";
+    const std::string text = std::string(copying ? "Не могу скопировать файл " : "Не могу переименовать файл ") +
+                             entry + "! ::]\n" + reason;
     return Application->MessageBox(text, "ErRoR", MB_OKCANCEL) == IDOK;
 }
+
+// Locking the inputs takes the focus from a control it disables ("Переименовать"
+// itself, when it was clicked); once they are free again the focus goes back
+// to the control that had it, so typing goes on where it was.
+class FocusReturn {
+public:
+    FocusReturn() : control_(QApplication::focusWidget()) {}
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+    ~FocusReturn()
+    {
+        if (!RunGoing() && control_ && control_->isEnabled() && control_->isVisible())
+            control_->setFocus();
+    }
+
+private:
+    QPointer<QWidget> control_;
+};
 
 }  // namespace
 
@@ -90,6 +125,7 @@ void TForm1::Button2Click(TObject*)
     if (LastIndex < 0 || Edit1->Text().find('#') == std::string::npos || !IsDigitString(Edit2->Text()))
         return;
 
+    const FocusReturn focusReturn;
     LockInputs();
     // One serve of the queue per entry keeps the windows answering; painting
     // each entry's change would cost many times the rename itself.
@@ -107,11 +143,11 @@ void TForm1::Button2Click(TObject*)
         const std::string entry = List1->Item(CurrentIndex);
         const bool copying = c3->Checked();
         const std::optional<std::string> newName = NewName(naming, CurrentIndex, LastIndex, entry);
-        const bool done =
-            newName && (copying ? CopyFileA(entry, *newName, c4->Checked()) : MoveFileA(entry, *newName));
-        if (done) {
+        const std::string failure =
+            newName ? RenameOrCopy(entry, *newName, copying, c4->Checked()) : kNumberOutOfRange;
+        if (failure.empty()) {
             List1->SetItem(CurrentIndex, *newName);
-        } else if (!GoOnAfterFailure(entry, copying)) {
+        } else if (!GoOnAfterFailure(entry, copying, failure)) {
             UnlockInputs();
             return;
         }

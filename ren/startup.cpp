@@ -5,6 +5,7 @@
 #include "platform/look.h"
 #include "platform/toolkit_language.h"
 #include "ren/glyphs.h"
+#include "ren/job_folder.h"
 #include "ren/rename_run.h"
 #include "ren/ren.h"
 
@@ -44,6 +45,7 @@ void CreateForms()
 {
     StopRequested = false;
     PickerShown = false;
+    ForgetJobListFolder();
     Application->ResetForms();
     Application->CreateForm(Form2);
     Application->CreateForm(Form1);

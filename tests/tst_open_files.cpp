@@ -29,7 +29,7 @@ private slots:
     void readingTheCommandLine();
     void filesOnTheCommandLine_data();
     void filesOnTheCommandLine();
-    void aListThatIsNotEmptyKeepsThePickersFolder();
+    void aListThatIsNotEmptyKeepsItsFolder();
     void aFolderThatCannotBeListed();
     void uriLists_data();
     void uriLists();
@@ -238,14 +238,16 @@ void OpenFilesTest::filesOnTheCommandLine()
     }
 }
 
-void OpenFilesTest::aListThatIsNotEmptyKeepsThePickersFolder()
+void OpenFilesTest::aListThatIsNotEmptyKeepsItsFolder()
 {
-    // Moving the picker would make the entries already listed name other files.
-    Form2->dir1->SetDirectory(Path("other"));
-    Form1->List1->Add("x.jpg");
+    // Files of the list's folder still join it while the picker shows another.
+    Form2->OpenFolder(Path("other"));
+    Form2->File1->SelectAll();
+    Form2->BitBtn1->click();
+    Form2->OpenFolder(Path("frames"));
     StartWith({Path("frames/a.jpg"), Path("other/x.jpg")});
     QCOMPARE(Form1->List1->Items(), (Names{"x.jpg", "x.jpg"}));
-    QCOMPARE(Form2->dir1->Directory(), Path("other"));
+    QCOMPARE(Form2->dir1->Directory(), Path("frames"));
     QCOMPARE(fixture->boxes.size(), size_t(1));
     QCOMPARE(fixture->boxes[0].text, Refusals({"frames/a.jpg|в другой папке"}));
 }

@@ -5,6 +5,7 @@
 
 #include "Unit2/Unit2.h"
 #include "engine/drives.h"
+#include "ren/job_folder.h"
 #include "ren/ren.h"
 
 #include <QAbstractItemView>
@@ -37,6 +38,7 @@ private slots:
     void enterAddsTheSelection();
     void doubleClickOnAFileAddsIt();
     void doubleClickInTheDirectoryListEnters();
+    void addingFromAnotherFolder();
     void driveThatIsNotReady_data();
     void driveThatIsNotReady();
     void anotherReadyDriveShowsItsCurrentDirectory();
@@ -296,6 +298,7 @@ void PickerTest::addingTheSelection()
     QFETCH(Names, expected);
     TListBox* jobs = Form1->List1;
     jobs->SetSorted(sorted);
+    QVERIFY(JobListTakesFrom(Form2->Folder()));
     jobs->Add("F10.jpg");
     jobs->Add("zz");
     jobs->SetSelected(IndexOf(jobs, "zz"), true);
@@ -367,6 +370,38 @@ void PickerTest::doubleClickInTheDirectoryListEnters()
     QCOMPARE(Form2->File1->Count(), 5);
     QCOMPARE(CurrentDirectory(), Root('c'));
     QVERIFY(fixture->boxes.empty());
+}
+
+// The job list takes files of one folder: while it holds entries of another,
+// adding is refused with the box a drop of such files gets. Emptied, it takes
+// the folder shown.
+void PickerTest::addingFromAnotherFolder()
+{
+    CtrlClick(Form2->File1, "f2.jpg");
+    QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    DoubleClick(Form2->dir1, "sub");
+    CtrlClick(Form2->File1, "s1.jpg");
+    QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    DoubleClick(Form2->File1, "s1.jpg");
+
+    QCOMPARE(ItemsOf(Form1->List1), Names({"f2.jpg"}));
+    QCOMPARE(fixture->boxes.size(), size_t(2));
+    for (const BoxRequest& box : fixture->boxes) {
+        QCOMPARE(box.caption, std::string("Moraven"));
+        QCOMPARE(QString::fromStdString(box.text),
+                 QStringLiteral("Не добавлены в список:\n%1/sub/s1.jpg — в другой папке")
+                     .arg(QString::fromStdString(Root('c'))));
+    }
+    QCOMPARE(JobListFolder(), std::optional<std::string>(Root('c')));
+
+    // "Убрать из списка" with every entry selected.
+    Form1->List1->SelectAll();
+    QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+    QCOMPARE(Form1->List1->Count(), 0);
+    QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    QCOMPARE(ItemsOf(Form1->List1), Names({"s1.jpg"}));
+    QCOMPARE(fixture->boxes.size(), size_t(2));
+    QCOMPARE(JobListFolder(), std::optional<std::string>(Root('c') + "/sub"));
 }
 
 void PickerTest::driveThatIsNotReady_data()

@@ -4,9 +4,13 @@
 #include "support/fixture.h"
 
 #include "Unit2/Unit2.h"
+#include "ren/failure_reason.h"
+#include "ren/job_folder.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -36,9 +40,11 @@ Names Sorted(Names names)
     return names;
 }
 
-// Files named by the entries, each holding its own name, all in the job list.
+// Files named by the entries, each holding its own name, all in the job list,
+// which takes the picker's folder where they are made.
 void MakeJobList(const Names& entries)
 {
+    QVERIFY(JobListTakesFrom(Form2->Folder()));
     for (const std::string& entry : entries) {
         WriteFile(entry, entry);
         Form1->List1->Add(entry);
@@ -161,6 +167,9 @@ private slots:
     void editsChangedDuringARun();
     void exitDuringARun_data();
     void exitDuringARun();
+    void runStaysInTheJobListsFolder();
+    void focusComesBack_data();
+    void focusComesBack();
     void gaugeRepaintsOnceAFrame();
 
 private:
@@ -299,24 +308,27 @@ void RenameRunTest::movingFramesUpInPlace()
 
 void RenameRunTest::ontoAnExistingFile_data()
 {
-    QTest::addColumn<bool>("copy");  // c3
-    QTest::addColumn<bool>("keep");  // c4: fail if exists
+    QTest::addColumn<bool>("copy");     // c3
+    QTest::addColumn<bool>("replace");  // c4 "Переписать"
     QTest::addColumn<bool>("fails");
     QTest::newRow("rename") << false << false << true;
-    QTest::newRow("rename, c4 ticked") << false << true << true;
-    QTest::newRow("copy, c4 ticked") << true << true << true;
-    QTest::newRow("copy, c4 clear") << true << false << false;
+    QTest::newRow("rename, Переписать ticked") << false << true << true;
+    QTest::newRow("copy") << true << false << true;
+    QTest::newRow("copy, Переписать ticked") << true << true << false;
 }
 
+// A rename never replaces a file, nor does a copy unless "Переписать" says so.
 void RenameRunTest::ontoAnExistingFile()
 {
     QFETCH(bool, copy);
-    QFETCH(bool, keep);
+    QFETCH(bool, replace);
     QFETCH(bool, fails);
     MakeJobList({"frame"});
     WriteFile("x1", "old x1");
+    struct stat before;
+    QCOMPARE(stat("x1", &before), 0);
     Form1->c3->SetChecked(copy);
-    Form1->c4->SetChecked(keep);
+    Form1->c4->SetChecked(replace);
     fixture->answer = IDOK;
     Run();
 
@@ -325,10 +337,14 @@ void RenameRunTest::ontoAnExistingFile()
         QCOMPARE(fixture->boxes[0].kind, BoxRequest::Question);
         QCOMPARE(fixture->boxes[0].caption, std::string("ErRoR"));
         QCOMPARE(QString::fromStdString(fixture->boxes[0].text),
-                 copy ? QStringLiteral("Не могу скопировать файл frame! ::]")
-                      : QStringLiteral("Не могу переименовать файл frame! ::]"));
+                 copy ? QStringLiteral("Не могу скопировать файл frame! ::]\nФайл с таким именем уже есть.")
+                      : QStringLiteral("Не могу переименовать файл frame! ::]\nФайл с таким именем уже есть."));
         QCOMPARE(Entries(), Names{"frame"});
         QCOMPARE(ReadFile("x1"), std::string("old x1"));
+        struct stat after;
+        QCOMPARE(stat("x1", &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_dev, before.st_dev);
     } else {
         QVERIFY(fixture->boxes.empty());
         QCOMPARE(Entries(), Names{"x1"});
@@ -348,7 +364,8 @@ void RenameRunTest::cancelAtTheThirdOfFive()
     Run();
 
     QCOMPARE(fixture->boxes.size(), size_t(1));
-    QCOMPARE(QString::fromStdString(fixture->boxes[0].text), QStringLiteral("Не могу переименовать файл f3! ::]"));
+    QCOMPARE(QString::fromStdString(fixture->boxes[0].text),
+             QStringLiteral("Не могу переименовать файл f3! ::]\nФайл с таким именем уже есть."));
     QCOMPARE(Entries(), (Names{"x1", "x2", "f3", "f4", "f5"}));
     QCOMPARE(Listing(), (Names{"f3", "f4", "f5", "x1", "x2", "x3"}));
     QCOMPARE(ReadFile("x3"), std::string("taken"));
@@ -403,14 +420,16 @@ void RenameRunTest::failures_data()
 {
     QTest::addColumn<bool>("copy");
     QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("reason");
     const QString tooLong = QString(300, 'n') + "#";
+    const QString notAFolder = QStringLiteral("Ошибка системы: %1.").arg(QString::fromLocal8Bit(strerror(ENOTDIR)));
     for (bool copy : {false, true}) {
         const char* op = copy ? "copy" : "rename";
-        QTest::addRow("%s: missing file", op) << copy << "x#";
-        QTest::addRow("%s: a file where a folder should be", op) << copy << "plain/x#";
-        QTest::addRow("%s: a name too long", op) << copy << tooLong;
+        QTest::addRow("%s: missing file", op) << copy << "x#" << "Нет такого файла или папки.";
+        QTest::addRow("%s: a file where a folder should be", op) << copy << "plain/x#" << notAFolder;
+        QTest::addRow("%s: a name too long", op) << copy << tooLong << "Слишком длинное имя.";
         // Even root may not make files there, and it lies on another file system.
-        QTest::addRow("%s: a folder that refuses new files", op) << copy << "/proc/x#";
+        QTest::addRow("%s: a folder that refuses new files", op) << copy << "/proc/x#" << "Нет такого файла или папки.";
     }
 }
 
@@ -418,19 +437,22 @@ void RenameRunTest::failures()
 {
     QFETCH(bool, copy);
     QFETCH(QString, pattern);
+    QFETCH(QString, reason);
     MakeJobList({"frame"});
     WriteFile("plain", "a file");
     if (QByteArray(QTest::currentDataTag()).endsWith("missing file"))
         QCOMPARE(unlink("frame"), 0);
     const Names before = Listing();
     Form1->c3->SetChecked(copy);
-    Form1->c4->SetChecked(true);
+    Form1->c4->SetChecked(false);
     Type(Form1->Edit1, pattern.toUtf8());
     fixture->answer = IDOK;
     Run();
 
     QCOMPARE(fixture->boxes.size(), size_t(1));
     QCOMPARE(fixture->boxes[0].caption, std::string("ErRoR"));
+    QCOMPARE(QString::fromStdString(fixture->boxes[0].text),
+             QStringLiteral("Не могу %1 файл frame! ::]\n%2").arg(copy ? "скопировать" : "переименовать", reason));
     QCOMPARE(Entries(), Names{"frame"});
     QCOMPARE(Listing(), before);
     QCOMPARE(ReadFile("plain"), std::string("a file"));
@@ -445,7 +467,7 @@ void RenameRunTest::copyThatFailsPartWay()
     WriteFile("x1", "old x1");
     const Names before = Listing();
     Form1->c3->SetChecked(true);
-    Form1->c4->SetChecked(false);
+    Form1->c4->SetChecked(true);
     fixture->answer = IDOK;
 
     struct rlimit saved;
@@ -457,7 +479,9 @@ void RenameRunTest::copyThatFailsPartWay()
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
     QCOMPARE(fixture->boxes.size(), size_t(1));
-    QCOMPARE(QString::fromStdString(fixture->boxes[0].text), QStringLiteral("Не могу скопировать файл frame! ::]"));
+    // The reason is the write's, not that of the clean-up after it.
+    QCOMPARE(QString::fromStdString(fixture->boxes[0].text),
+             QStringLiteral("Не могу скопировать файл frame! ::]\nНе хватает места на диске."));
     QCOMPARE(ReadFile("x1"), std::string("old x1"));
     QCOMPARE(Listing(), before);
     QCOMPARE(Entries(), Names{"frame"});
@@ -532,20 +556,23 @@ void RenameRunTest::controlsAndGaugeDuringARun()
     QVERIFY(!Form1->c4->isEnabled());
     QCOMPARE(Form1->Gauge1->Progress(), 0);
 
-    // A copying run leaves "Переписать" usable, and a tick during the run takes effect.
+    // A copying run locks "Переписать" too; afterwards it follows "Копировать" again.
     Form1->c3->SetChecked(true);
-    Form1->c4->SetChecked(true);
+    Form1->c4->SetChecked(false);
     WriteFile("y2", "taken");
     Type(Form1->Edit1, "y#");
-    bool c4Usable = true;
-    QueueProbe untick([&] {
-        c4Usable = c4Usable && Form1->c4->isEnabled();
-        Form1->c4->SetChecked(false);
+    bool c4Locked = true;
+    QueueProbe click([&] {
+        if (RunGoing()) {
+            c4Locked = c4Locked && !Form1->c4->isEnabled();
+            QTest::mouseClick(Form1->c4, Qt::LeftButton);
+        }
     });
     Run();
-    QVERIFY(c4Usable);
-    QVERIFY(fixture->boxes.empty());
-    QCOMPARE(ReadFile("y2"), std::string("f2"));
+    QVERIFY(c4Locked);
+    QVERIFY(!Form1->c4->Checked());
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(ReadFile("y2"), std::string("taken"));
     QVERIFY(Form1->c4->isEnabled());
 }
 
@@ -619,8 +646,10 @@ void RenameRunTest::firstNumbers()
     Run();
 
     QCOMPARE(int(fixture->boxes.size()), boxes);
-    for (const BoxRequest& box : fixture->boxes)
+    for (const BoxRequest& box : fixture->boxes) {
         QCOMPARE(box.caption, std::string("ErRoR"));
+        QVERIFY2(box.text.ends_with(std::string("! ::]\n") + kNumberOutOfRange), box.text.c_str());
+    }
     QCOMPARE(Entries(), result);
     QCOMPARE(Listing(), Sorted(result));
     QVERIFY(AllEnabled(LockedControls(), true));
@@ -690,7 +719,7 @@ void RenameRunTest::editsChangedDuringARun()
     const Names before = {"f1", "f2", "f3", "f4"};
     MakeJobList(before);
     Form1->c3->SetChecked(copy);
-    Form1->c4->SetChecked(false);
+    Form1->c4->SetChecked(true);
     fixture->answer = IDOK;
     bool typedOnce = false;
     QueueProbe probe([&] {
@@ -746,6 +775,81 @@ void RenameRunTest::exitDuringARun()
     QVERIFY(AllEnabled(LockedControls(), false));
     QCOMPARE(Form1->Gauge1->Progress(), gauge);
     QCOMPARE(PickerFiles(), pickerBefore);
+}
+
+// The job list keeps the folder its entries came from: a run after the picker
+// has moved on works there, not on the namesakes in the folder shown.
+void RenameRunTest::runStaysInTheJobListsFolder()
+{
+    const std::string first = fixture->DriveRoot('c');
+    const std::string other = first + "/other";
+    QCOMPARE(mkdir(other.c_str(), 0755), 0);
+    for (const std::string name : {"f1", "f2"}) {
+        WriteFile(first + "/" + name, "first " + name);
+        WriteFile(other + "/" + name, "other " + name);
+    }
+    Form2->RereadFolder();
+    Form2->File1->SelectAll();
+    Form2->BitBtn1->click();
+    QCOMPARE(Entries(), (Names{"f1", "f2"}));
+    Form2->OpenFolder(other);
+    Form2->CheckBox1->SetChecked(true);
+    Run();
+
+    QVERIFY(fixture->boxes.empty());
+    QCOMPARE(Listing(first), (Names{"other", "x1", "x2"}));
+    QCOMPARE(ReadFile(first + "/x1"), std::string("first f1"));
+    QCOMPARE(ReadFile(first + "/x2"), std::string("first f2"));
+    QCOMPARE(Listing(other), (Names{"f1", "f2"}));
+    QCOMPARE(ReadFile(other + "/f1"), std::string("other f1"));
+    QCOMPARE(ReadFile(other + "/f2"), std::string("other f2"));
+    QCOMPARE(Form2->Folder(), other);
+
+    // Emptied by "Чистить список", the list takes the files of the folder shown now.
+    QCOMPARE(Entries(), Names{});
+    Form2->File1->SelectAll();
+    Form2->BitBtn1->click();
+    QVERIFY(fixture->boxes.empty());
+    QCOMPARE(Entries(), (Names{"f1", "f2"}));
+    QCOMPARE(JobListFolder(), std::optional<std::string>(other));
+}
+
+void RenameRunTest::focusComesBack_data()
+{
+    QTest::addColumn<QString>("control");  // as a user sees it
+    QTest::addColumn<int>("answer");        // to the box at the first entry
+    QTest::newRow("Маска:, run completed") << "Маска:" << int(IDOK);
+    QTest::newRow("Маска:, run cancelled in the box") << "Маска:" << int(IDCANCEL);
+    QTest::newRow("Переименовать, run completed") << "Переименовать" << int(IDOK);
+    QTest::newRow("Переименовать, run cancelled in the box") << "Переименовать" << int(IDCANCEL);
+}
+
+// The locking takes the focus from a control it disables; the run's end gives
+// it back to the control that had it, whichever way the run ends.
+void RenameRunTest::focusComesBack()
+{
+    QFETCH(QString, control);
+    QFETCH(int, answer);
+    MakeJobList({"f1", "f2"});
+    WriteFile("x1", "taken");
+    fixture->answer = answer;
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QWidget* focused = nullptr;
+    for (QWidget* w : Form1->findChildren<QWidget*>()) {
+        const auto* button = qobject_cast<QAbstractButton*>(w);
+        if (w->accessibleName() == control || (button && button->text() == control))
+            focused = w;
+    }
+    QVERIFY(focused);
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    // Enter in an edit presses the default button; a focused button takes Space.
+    QTest::keyClick(focused, qobject_cast<QAbstractButton*>(focused) ? Qt::Key_Space : Qt::Key_Return);
+
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(Entries()[1], std::string(answer == IDOK ? "x2" : "f2"));
+    QCOMPARE(QApplication::focusWidget(), focused);
 }
 
 // Counts the paints of a widget and what the gauge showed in each.
