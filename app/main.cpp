@@ -11,9 +11,11 @@ int main(int argc, char** argv)
         return status;
     KeepLargeBlocksReturnable();
     PreferXWayland();
-    QApplication qt(argc, argv);
+    ToolkitArguments toolkit(argc, argv);
+    QApplication qt(toolkit.Count(), toolkit.Values());
     SetUpToolkit();
-    if (const int status = TakeCommandLine(argc, argv); status >= 0)
+    std::vector<char*> arguments = toolkit.Remaining();
+    if (const int status = TakeCommandLine(int(arguments.size()) - 1, arguments.data()); status >= 0)
         return status;
 
     TApplication app;

@@ -1,5 +1,6 @@
 #include "engine/profile.h"
 
+#include "engine/ownership.h"
 #include "engine/posix_util.h"
 #include "engine/profile_text.h"
 
@@ -48,48 +49,6 @@ bool MakeFolders(const std::string& path)
     return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Whether no user but `uid` belongs to the group, as primary group or as a
-// listed member, and `uid` does. A group with no members at all is kept for
-// programs, not for one person.
-bool GroupIsPrivateTo(gid_t gid, uid_t uid)
-{
-    const passwd* self = getpwuid(uid);
-    if (!self)
-        return false;
-    const std::string selfName = self->pw_name;
-    bool holdsSelf = self->pw_gid == gid;
-    const group* gr = getgrgid(gid);
-    if (!gr)
-        return false;
-    for (char** member = gr->gr_mem; *member; ++member) {
-        if (selfName != *member)
-            return false;
-        holdsSelf = true;
-    }
-    bool onlySelf = true;
-    setpwent();
-    while (const passwd* pw = getpwent())
-        if (pw->pw_gid == gid && pw->pw_uid != uid) {
-            onlySelf = false;
-            break;
-        }
-    endpwent();
-    return holdsSelf && onlySelf;
-}
-
-// Whether a file or folder may hold the user's settings: the user's or root's,
-// and writable by no other user. Whoever else could write it could make the
-// program read or write what they like.
-bool IsOwn(const struct stat& st)
-{
-    const uid_t uid = geteuid();
-    if (st.st_uid != uid && st.st_uid != 0)
-        return false;
-    if (st.st_mode & S_IWOTH)
-        return false;
-    return !(st.st_mode & S_IWGRP) || GroupIsPrivateTo(st.st_gid, uid);
-}
-
 // A profile file's folder, open, and the file's name in it.
 struct Location {
     UniqueFd folder;
@@ -105,10 +64,10 @@ bool Locate(std::string path, Location& at)
     for (int links = 0; links <= kMaxLinks; ++links) {
         const std::string folder = FolderOf(path);
         at.name = NameOf(path);
-        at.folder.reset(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        struct stat st;
-        if (at.folder.get() < 0 || fstat(at.folder.get(), &st) != 0 || !IsOwn(st))
+        at.folder = OpenOwnFolder(folder);
+        if (at.folder.get() < 0)
             return false;
+        struct stat st;
         if (fstatat(at.folder.get(), at.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode))
             return true;
         if (st.st_uid != geteuid() && st.st_uid != 0)
@@ -134,7 +93,7 @@ ReadResult ReadProfile(const Location& at, int access, UniqueFd& fd, struct stat
     fd.reset(openat(at.folder.get(), at.name.c_str(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize || !IsOwn(st))
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxFileSize || !IsOwn(fd.get(), st))
         return ReadResult::Failed;
     text.reserve(size_t(st.st_size));
     char buffer[65536];

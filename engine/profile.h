@@ -4,11 +4,12 @@
 // The text itself is read and changed as platform/profile_text.h describes.
 //
 // A profile file is the user's own, as programs that keep per-user files judge
-// it: a link at its name is followed only when it belongs to the user running
-// the program or to root, and the file and its folder must belong to that user
-// or to root and be writable by nobody else: not by everyone, and by their
-// group only when the group holds no other user (a user-private group, as with
-// a 002 umask). A file that fails this reads as missing and refuses writes.
+// it (engine/ownership.h): a link at its name, or at any folder on the way to
+// it, is followed only when it belongs to the user running the program or to
+// root; the file, its folder and the folders above it up to the user's home
+// must belong to that user or to root and be writable by nobody else (a
+// sticky folder like /tmp passes where the next step is the user's). A file
+// that fails this reads as missing and refuses writes.
 #include <cstddef>
 #include <string>
 

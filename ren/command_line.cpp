@@ -5,8 +5,10 @@
 
 #include <QGuiApplication>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #if !defined(MORAVEN_VERSION) || !defined(MORAVEN_APP_ID)
@@ -71,7 +73,7 @@ std::string HelpText()
            "      --version  показать версию и выйти\n"
            "  --             дальше только файлы, даже с «-» в начале имени\n"
            "\n"
-           "Понимаются и общие параметры Qt, например -platform xcb.\n"
+           "Понимаются и общие параметры Qt, до «--», например -platform xcb.\n"
            "Настройки хранятся в $XDG_CONFIG_HOME/moraven/renamer.ini\n"
            "(по умолчанию ~/.config/moraven/renamer.ini).\n";
 }
@@ -79,6 +81,24 @@ std::string HelpText()
 std::string VersionText()
 {
     return std::string("moraven ") + MORAVEN_VERSION + "\n";
+}
+
+ToolkitArguments::ToolkitArguments(int argc, char** argv)
+{
+    char** const end = argv + argc;
+    char** const dashes = std::find_if(argv + std::min(argc, 1), end, [](const char* a) { return std::strcmp(a, "--") == 0; });
+    values_.assign(argv, dashes);
+    names_.assign(dashes, end);
+    count_ = int(values_.size());
+    values_.push_back(nullptr);
+}
+
+std::vector<char*> ToolkitArguments::Remaining() const
+{
+    std::vector<char*> remaining(values_.begin(), values_.begin() + count_);
+    remaining.insert(remaining.end(), names_.begin(), names_.end());
+    remaining.push_back(nullptr);
+    return remaining;
 }
 
 int AnswerInTerminal(int argc, char** argv)

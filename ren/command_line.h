@@ -19,6 +19,26 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments);
 std::string HelpText();
 std::string VersionText();
 
+// The toolkit takes its own options (-platform, -reverse, -stylesheet X, …) out
+// of the arguments it is given, wherever they stand, and ends the program on
+// some it cannot use; it does not know "--". So it is given only what stands
+// before "--": what follows is names, every one of them.
+class ToolkitArguments {
+public:
+    ToolkitArguments(int argc, char** argv);
+    // For QApplication, which keeps both and takes its options out of them.
+    int& Count() { return count_; }
+    char** Values() { return values_.data(); }
+    // What the toolkit left, then "--" and the names after it, null-ended:
+    // the arguments for TakeCommandLine.
+    std::vector<char*> Remaining() const;
+
+private:
+    int count_ = 0;
+    std::vector<char*> values_;
+    std::vector<char*> names_;
+};
+
 // Before the window system is reached, so that they work in a plain terminal:
 // answers --help and --version on standard output and returns the exit status
 // for them; -1 when the program is to start.

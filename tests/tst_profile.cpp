@@ -42,6 +42,8 @@ private slots:
     void onlyTheUsersOwnFileIsReadAndWritten_data();
     void onlyTheUsersOwnFileIsReadAndWritten();
     void aGroupOfTheUserAloneMayWrite();
+    void foldersOnTheWayAreJudged_data();
+    void foldersOnTheWayAreJudged();
     void killedWritesLeaveNothingOnceCleared();
     void clearingLeavesAllButStaleTemporaries();
     void oversizedFileIsNeitherReadNorRewritten();
@@ -49,6 +51,7 @@ private slots:
     void readInteger();
     void writesOfTheSettingsObject();
     void writesOnAFatVolume();
+    void writesOnAnExFatVolumeShowingEveryModeOpen();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -501,6 +504,67 @@ void ProfileTest::aGroupOfTheUserAloneMayWrite()
     QCOMPARE(Contents(), QByteArray("[Main]\nMask=new\n"));
 }
 
+// The settings folder and the folders above it: whoever can swap one of them
+// can send the settings where they like. The settings folder is
+// $XDG_CONFIG_HOME/moraven, with $XDG_CONFIG_HOME in the test's folder.
+void ProfileTest::foldersOnTheWayAreJudged_data()
+{
+    QTest::addColumn<int>("configHomeMode");
+    QTest::addColumn<int>("configHomeGroup");  // -1 for the runner's
+    QTest::addColumn<int>("linkOwner");        // the settings folder is a link owned by this; -2 for no link, -1 for the runner
+    QTest::addColumn<int>("targetOwner");      // of the folder the link leads to; -1 for the runner
+    QTest::addColumn<int>("targetMode");
+    QTest::addColumn<bool>("own");
+    QTest::newRow("plain folders") << 0700 << -1 << -2 << -1 << 0700 << true;
+    QTest::newRow("the user's link to the user's folder") << 0700 << -1 << -1 << -1 << 0700 << true;
+    QTest::newRow("another user's link") << 0700 << -1 << 1234 << -1 << 0700 << false;
+    QTest::newRow("root's link into another user's folder") << 0700 << -1 << 0 << 1234 << 0777 << false;
+    QTest::newRow("config home writable by everyone") << 0777 << -1 << -2 << -1 << 0700 << false;
+    QTest::newRow("config home writable by a group of others") << 0770 << 0 << -2 << -1 << 0700 << false;
+    QTest::newRow("sticky config home, the user's folder in it") << 01777 << -1 << -2 << -1 << 0700 << true;
+    QTest::newRow("sticky config home, the user's link in it") << 01777 << -1 << -1 << -1 << 0700 << true;
+}
+
+void ProfileTest::foldersOnTheWayAreJudged()
+{
+    QFETCH(int, configHomeMode);
+    QFETCH(int, configHomeGroup);
+    QFETCH(int, linkOwner);
+    QFETCH(int, targetOwner);
+    QFETCH(int, targetMode);
+    QFETCH(bool, own);
+    if (geteuid() != 0 && (configHomeGroup >= 0 || linkOwner >= 0 || targetOwner >= 0))
+        QSKIP("giving a file to another user or group needs root");
+    const uid_t runner = Runner();
+    const gid_t runnerGroup = RunnerGroup();
+    const QString configHome = dir->path() + "/config";
+    const QString settingsFolder = configHome + "/moraven";
+    const QString target = linkOwner == -2 ? settingsFolder : dir->path() + "/elsewhere";
+    QVERIFY(QDir().mkpath(configHome));
+    QVERIFY(QDir().mkpath(target));
+    if (linkOwner != -2) {
+        QVERIFY(QFile::link(target, settingsFolder));
+        GiveTo(settingsFolder, linkOwner >= 0 ? uid_t(linkOwner) : runner, runnerGroup);
+    }
+    const QByteArray old = "[Main]\nMask=old\n";
+    WriteFile(Path(target + "/renamer.ini"), old.toStdString());
+    GiveTo(target + "/renamer.ini", runner, runnerGroup);
+    GiveTo(dir->path(), runner, runnerGroup);
+    GiveTo(configHome, runner, configHomeGroup >= 0 ? gid_t(configHomeGroup) : runnerGroup);
+    GiveTo(target, targetOwner >= 0 ? uid_t(targetOwner) : runner, runnerGroup);
+    QCOMPARE(chmod(Path(configHome).c_str(), mode_t(configHomeMode)), 0);
+    QCOMPARE(chmod(Path(target).c_str(), mode_t(targetMode)), 0);
+
+    const int outcome = RunUnprivileged([] {
+        const bool read = GetPrivateProfileString("Main", "Mask", "<default>", 2048, kFile) == "old";
+        const bool written = WritePrivateProfileString("Main", "Mask", "new", kFile);
+        return (read ? 1 : 0) | (written ? 2 : 0);
+    });
+    QCOMPARE(outcome, own ? 3 : 0);
+    QCOMPARE(ReadFile(Path(target + "/renamer.ini")), (own ? "[Main]\nMask=new\n" : old).toStdString());
+    QCOMPARE(FolderNames(Path(target)), std::vector<std::string>{"renamer.ini"});
+}
+
 // A save killed at any moment leaves the old file or the new one whole, and
 // nothing beside it once the next start has cleared what it finds.
 void ProfileTest::killedWritesLeaveNothingOnceCleared()
@@ -635,6 +699,21 @@ void ProfileTest::writesOnAFatVolume()
     QVERIFY(WritePrivateProfileString("Main", "FirNum", "7", kFile));
     QVERIFY(WritePrivateProfileString("Main", "Mask", "second", kFile));
     QCOMPARE(Contents(), QByteArray("[Main]\nMask=second\nFirNum=7\n"));
+    QCOMPARE(FolderNames(volume.path() + "/config/moraven"), std::vector<std::string>{"renamer.ini"});
+}
+
+// exFAT through FUSE keeps no modes and, mounted without a umask, shows every
+// folder as writable by everyone; only the user who mounted it can reach it.
+void ProfileTest::writesOnAnExFatVolumeShowingEveryModeOpen()
+{
+    FUSE_VOLUME_OR_SKIP(volume, FuseVolume::Kind::ExFat);
+    struct stat st;
+    QCOMPARE(stat(volume.path().c_str(), &st), 0);
+    QVERIFY2((st.st_mode & 0777) == 0777, "the volume was expected to show every mode open");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(volume.path() + "/config"));
+    QVERIFY(WritePrivateProfileString("Main", "Mask", "first", kFile));
+    QVERIFY(WritePrivateProfileString("Main", "Mask", "second", kFile));
+    QCOMPARE(GetPrivateProfileString("Main", "Mask", "<default>", 2048, kFile), std::string("second"));
     QCOMPARE(FolderNames(volume.path() + "/config/moraven"), std::vector<std::string>{"renamer.ini"});
 }
 

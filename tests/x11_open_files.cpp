@@ -26,6 +26,8 @@ private slots:
     void answersInATerminal_data();
     void answersInATerminal();
     void startsWithFilesFromTheCommandLine();
+    void namesAfterDoubleDashAreOnlyNames_data();
+    void namesAfterDoubleDashAreOnlyNames();
     void takesFilesDroppedOntoTheJobList();
     void opensAFolderDroppedOntoThePicker();
 };
@@ -87,6 +89,9 @@ struct Frames {
         QVERIFY(program.waitForStarted());
     }
 
+    // A name that is not UTF-8 is one that QTemporaryDir cannot remove.
+    ~Frames() { unlink((root + "/frames/" + kNotUtf8).c_str()); }
+
     std::string In(const std::string& name) const { return ReadFile(root + "/" + name); }
 };
 
@@ -108,6 +113,21 @@ QPoint MainWindow()
     if (place.x() < 0)
         qWarning() << "no main window; windows titled Moraven:" << VisibleWindows("Moraven");
     return place;
+}
+
+// The one box that names the refused files, closed with Enter as a user would.
+void CloseTheRefusalBox(const QPoint& window)
+{
+    QVERIFY2(WaitFor([] { return VisibleWindows("Moraven").size() == 2; }), "no box for the refused files");
+    QString box;
+    for (const QString& id : VisibleWindows("Moraven"))
+        if (WindowGeometry(id).topLeft() != window)
+            box = id;
+    QVERIFY(!box.isEmpty());
+    const QRect boxPlace = WindowGeometry(box);
+    Xdotool({"mousemove", QString::number(boxPlace.center().x()), QString::number(boxPlace.center().y())});
+    Xdotool({"key", "Return"});
+    QVERIFY(WaitFor([] { return VisibleWindows("Moraven").size() == 1; }));
 }
 
 void RenameAndLeave(QProcess& program, const QPoint& window, const Frames& frames, const std::string& last)
@@ -233,16 +253,7 @@ void RealOpenFilesTest::startsWithFilesFromTheCommandLine()
     QVERIFY(window.x() >= 0);
 
     // One box names the two refused files; Enter over it closes it.
-    QVERIFY2(WaitFor([] { return VisibleWindows("Moraven").size() == 2; }), "no box for the refused files");
-    QString box;
-    for (const QString& id : VisibleWindows("Moraven"))
-        if (WindowGeometry(id).topLeft() != window)
-            box = id;
-    QVERIFY(!box.isEmpty());
-    const QRect boxPlace = WindowGeometry(box);
-    Xdotool({"mousemove", QString::number(boxPlace.center().x()), QString::number(boxPlace.center().y())});
-    Xdotool({"key", "Return"});
-    QVERIFY(WaitFor([] { return VisibleWindows("Moraven").size() == 1; }));
+    CloseTheRefusalBox(window);
 
     QCOMPARE(CurrentDirectory(program), QString::fromStdString(frames.root + "/frames"));
     RenameAndLeave(program, window, frames, "shot3.png");
@@ -251,6 +262,62 @@ void RealOpenFilesTest::startsWithFilesFromTheCommandLine()
     QCOMPARE(frames.In("frames/shot3.png"), std::string("a"));
     QCOMPARE(frames.In("other/x.png"), std::string("x"));
     QCOMPARE(FolderNames(frames.root + "/frames"), (std::vector<std::string>{"shot1.png", "shot2.png", "shot3.png"}));
+}
+
+// Names that the toolkit would take for its own options, given after "--":
+// each is a file's name, listed in its place, and the toolkit sees none of them.
+void RealOpenFilesTest::namesAfterDoubleDashAreOnlyNames_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("refused");  // one name is missing and must be named in a box
+    QTest::newRow("-platform") << QStringList{"-platform", "a.png"} << false;
+    QTest::newRow("--display") << QStringList{"--display", "a.png"} << false;
+    QTest::newRow("-reverse") << QStringList{"-reverse", "a.png"} << false;
+    QTest::newRow("-stylesheet X") << QStringList{"-stylesheet", "a.png", "b.png"} << false;
+    QTest::newRow("-style") << QStringList{"-style", "a.png"} << false;
+    QTest::newRow("-geometry") << QStringList{"-geometry", "a.png"} << false;
+    QTest::newRow("a plain name") << QStringList{"a.png"} << false;
+    QTest::newRow("a missing name") << QStringList{"-platform", "gone.png", "b.png"} << true;
+}
+
+void RealOpenFilesTest::namesAfterDoubleDashAreOnlyNames()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, refused);
+    WhiteBackdrop backdrop;
+    Frames frames;
+    QStringList existing;
+    QString command = "cd frames && exec \"$MORAVEN_EXE\" --";
+    for (const QString& name : names) {
+        command += " '" + name + "'";
+        if (name == "gone.png")
+            continue;
+        existing << name;
+        if (!name.endsWith(".png"))
+            WriteFile(frames.root + "/frames/" + name.toStdString(), name.toStdString());
+    }
+    QProcess program;
+    frames.Start(program, command);
+    // A mirrored window (-reverse) or one placed by -geometry would not be found
+    // here or would take the clicks elsewhere.
+    const QPoint window = MainWindow();
+    QVERIFY(window.x() >= 0);
+    if (refused)
+        CloseTheRefusalBox(window);
+    else
+        QTest::qWait(500);
+
+    // Ext=1 in the settings: a name without a dot keeps all of it as its ending.
+    auto numbered = [](int n, const QString& name) {
+        const int dot = name.lastIndexOf('.');
+        return QStringLiteral("shot%1.%2").arg(n).arg(dot < 0 ? name : name.mid(dot + 1)).toStdString();
+    };
+    RenameAndLeave(program, window, frames, numbered(int(existing.size()), existing.back()));
+    for (int i = 0; i < existing.size(); ++i) {
+        const std::string content = existing[i].endsWith(".png") ? existing[i].left(1).toStdString()
+                                                                 : existing[i].toStdString();
+        QCOMPARE(frames.In("frames/" + numbered(i + 1, existing[i])), content);
+    }
 }
 
 void RealOpenFilesTest::takesFilesDroppedOntoTheJobList()
