@@ -13,10 +13,15 @@ int main(int argc, char** argv)
     PreferXWayland();
     QApplication qt(argc, argv);
     SetUpToolkit();
-    if (const int status = TakeCommandLine(argc, argv); status >= 0)
+    std::vector<std::string> files;
+    if (const int status = TakeCommandLine(argc, argv, files); status >= 0)
         return status;
+    if (HandToRunningMoraven(files))
+        return 0;
 
     TApplication app;
+    const auto laterStarts = TakeLaterStarts();
+    OpenWhenRunning(std::move(files));
     CreateForms();
     Application->Run();
     DestroyForms();
