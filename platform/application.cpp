@@ -203,12 +203,36 @@ QWidget* TApplication::BoxOwner() const
     return QApplication::activeWindow();
 }
 
+namespace {
+
+// Centres a box over its owner as it shows. The box works out its own size only
+// then, after Qt has placed it by a size it does not keep.
+class CentreOverOwner : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* box = static_cast<QWidget*>(watched);
+        QEvent sizeNow(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(box, &sizeNow);
+        const QRect owner = box->parentWidget()->window()->geometry();
+        box->move(owner.center() - QPoint(box->width() / 2, box->height() / 2));
+        return false;
+    }
+};
+
+}  // namespace
+
 int TApplication::RunBox(QMessageBox& box)
 {
     // Owned by a window, a box is transient for it and opens centred over it;
     // the owner's entry in the task bar stands for it.
-    if (box.parentWidget())
+    CentreOverOwner centre;
+    if (box.parentWidget()) {
         KeepOffTaskBar(&box);
+        box.installEventFilter(&centre);
+    }
     return box.exec();
 }
 
