@@ -11,6 +11,8 @@ TForm2::TForm2() : TForm("Form2", "Form2")
     CreateControls();
     ConnectHandlers();
     OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+    OnClose = [this](TObject* s) { FormClose(s); };
 }
 
 void TForm2::CreateControls()
@@ -46,6 +48,8 @@ void TForm2::CreateControls()
 
     Button1 = new TButton(this, "Button1", "Якобы выход");
     PlaceControl(Button1, "Button1", 0, 200, 75, 25);
+    // Out of sight, so no place for the focus: Space there would end the program unseen.
+    Button1->setFocusPolicy(Qt::NoFocus);
 
     CheckBox1 = new TCheckBox(this, "CheckBox1", "Чистить список");
     PlaceControl(CheckBox1, "CheckBox1", 232, 164, 105, 17);
@@ -69,8 +73,7 @@ void TForm2::CreateControls()
     setTabOrder(dir1, File1);
     setTabOrder(File1, BitBtn1);
     setTabOrder(BitBtn1, drive1);
-    setTabOrder(drive1, Button1);
-    setTabOrder(Button1, CheckBox1);
+    setTabOrder(drive1, CheckBox1);
 }
 
 void TForm2::ConnectHandlers()

@@ -56,6 +56,8 @@ public:
     void BitBtn1Click(TObject* Sender);
     void File1DblClick(TObject* Sender);
     void Button1Click(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormClose(TObject* Sender);
     void N1Click(TObject* Sender);
     void N2Click(TObject* Sender);
     void N3Click(TObject* Sender);

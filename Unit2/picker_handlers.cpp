@@ -5,6 +5,7 @@
 
 #include "engine/errors.h"
 #include "ren/job_folder.h"
+#include "ren/ren.h"
 
 void TForm2::dir1Change(TObject*)
 {
@@ -41,10 +42,23 @@ void TForm2::File1DblClick(TObject* Sender)
     BitBtn1Click(Sender);
 }
 
-void TForm2::Button1Click(TObject*)
+void TForm2::Button1Click(TObject* Sender)
 {
-    // Ends the program without the main window's close query: nothing is saved.
-    Application->Terminate();
+    // Esc on the picker leaves as Esc on the main window does: a way out that
+    // dropped the settings would lose a pattern typed a moment before.
+    Form1->Button3Click(Sender);
+}
+
+void TForm2::FormCloseQuery(TObject* Sender, bool& CanClose)
+{
+    // The picker is the application's main form, so its close ends the program:
+    // it saves as the main window's close does, and stays when that fails.
+    Form1->FormCloseQuery(Sender, CanClose);
+}
+
+void TForm2::FormClose(TObject* Sender)
+{
+    Form1->FormClose(Sender);
 }
 
 void TForm2::N1Click(TObject*)

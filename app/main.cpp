@@ -15,10 +15,15 @@ int main(int argc, char** argv)
     QApplication qt(toolkit.Count(), toolkit.Values());
     SetUpToolkit();
     std::vector<char*> arguments = toolkit.Remaining();
-    if (const int status = TakeCommandLine(int(arguments.size()) - 1, arguments.data()); status >= 0)
+    std::vector<std::string> files;
+    if (const int status = TakeCommandLine(int(arguments.size()) - 1, arguments.data(), files); status >= 0)
         return status;
+    if (HandToRunningMoraven(files))
+        return 0;
 
     TApplication app;
+    const auto laterStarts = TakeLaterStarts();
+    OpenWhenRunning(std::move(files));
     CreateForms();
     Application->Run();
     DestroyForms();

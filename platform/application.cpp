@@ -3,6 +3,7 @@
 #include "platform/accessibility.h"
 #include "engine/errors.h"
 #include "platform/form.h"
+#include "platform/task_bar.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,10 +92,9 @@ TApplication::TApplication() : pacing_(std::make_unique<Pacing>())
 
 bool TApplication::QueryEndSession()
 {
-    bool allowed = true;
-    for (TForm* form : forms_)
-        allowed = form->CloseQuery() && allowed;
-    return allowed;
+    // The first refusal answers for the program: asking the rest would only
+    // repeat its report.
+    return std::all_of(forms_.begin(), forms_.end(), [](TForm* form) { return form->CloseQuery(); });
 }
 
 TApplication::~TApplication()
@@ -175,10 +175,10 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
         return answerer_({BoxRequest::Question, caption, text});
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
                     buttons == MB_OKCANCEL ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    BoxOwner());
     box.setEscapeButton(buttons == MB_OKCANCEL ? QMessageBox::Cancel : QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
+    return RunBox(box) == QMessageBox::Ok ? IDOK : IDCANCEL;
 }
 
 void TApplication::ShowException(const std::string& message)
@@ -191,9 +191,49 @@ void TApplication::ShowException(const std::string& message)
         return;
     }
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()), QString::fromStdString(text),
-                    QMessageBox::Ok, QApplication::activeWindow());
+                    QMessageBox::Ok, BoxOwner());
     box.setDefaultButton(QMessageBox::Ok);
-    box.exec();
+    RunBox(box);
+}
+
+QWidget* TApplication::BoxOwner() const
+{
+    if (boxOwner_ && boxOwner_->isVisible())
+        return boxOwner_;
+    return QApplication::activeWindow();
+}
+
+namespace {
+
+// Centres a box over its owner as it shows. The box works out its own size only
+// then, after Qt has placed it by a size it does not keep.
+class CentreOverOwner : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        auto* box = static_cast<QWidget*>(watched);
+        QEvent sizeNow(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(box, &sizeNow);
+        const QRect owner = box->parentWidget()->window()->geometry();
+        box->move(owner.center() - QPoint(box->width() / 2, box->height() / 2));
+        return false;
+    }
+};
+
+}  // namespace
+
+int TApplication::RunBox(QMessageBox& box)
+{
+    // Owned by a window, a box is transient for it and opens centred over it;
+    // the owner's entry in the task bar stands for it.
+    CentreOverOwner centre;
+    if (box.parentWidget()) {
+        KeepOffTaskBar(&box);
+        box.installEventFilter(&centre);
+    }
+    return box.exec();
 }
 
 void TApplication::Dispatch(const std::function<void()>& handler)

@@ -2,11 +2,14 @@
 // The application object: creates the forms, runs the message loop, serves the
 // queue from inside a handler, shows modal boxes and the default error report,
 // and is the one dispatch point through which every event handler runs.
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QMessageBox;
 class QObject;
 class TForm;
 
@@ -69,6 +72,11 @@ public:
 
     // A modal box with the given buttons and no icon; returns IDOK or IDCANCEL.
     int MessageBox(const std::string& text, const std::string& caption, int buttons);
+    // The window every box belongs to: boxes open over it, stay above it and
+    // have no task-bar entry of their own. Until it shows, a box belongs to
+    // whatever window is active.
+    void SetBoxOwner(QWidget* window) { boxOwner_ = window; }
+
     // The default error report: error icon, OK, the title as caption, the message
     // with a full stop appended when it has none.
     void ShowException(const std::string& message);
@@ -83,8 +91,8 @@ public:
     using Answerer = std::function<int(const BoxRequest&)>;
     void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
 
-    // The system asks whether it may end the session: every form's close query
-    // runs; false when one of them refuses.
+    // The system asks whether it may end the session: the forms' close queries
+    // run in turn, up to the first that refuses; false when one refuses.
     bool QueryEndSession();
 
     // Forgets the forms, so a test can create a fresh pair.
@@ -92,6 +100,8 @@ public:
 
 private:
     void AdoptForm(TForm* form);
+    QWidget* BoxOwner() const;
+    static int RunBox(QMessageBox& box);
 
     class Pacing;
     std::unique_ptr<Pacing> pacing_;
@@ -102,6 +112,7 @@ private:
     bool running_ = false;
     int dispatchDepth_ = 0;
     Answerer answerer_;
+    QPointer<QWidget> boxOwner_;
 };
 
 extern TApplication* Application;

@@ -1,7 +1,7 @@
 #include "platform/form.h"
 
 #include "platform/look.h"
-#include "platform/x11_atom.h"
+#include "platform/task_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,13 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
-#include <xcb/xcb.h>
 
 TForm::TForm(const char* name, const char* caption)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -84,16 +79,25 @@ void TForm::SetOwner(TForm* owner)
     windowHandle()->setTransientParent(owner->windowHandle());
 }
 
+void TForm::FixSize(int w, int h)
+{
+    // Only the program sizes its windows: a window manager told that the least
+    // and the greatest size are one offers neither resizing nor maximizing,
+    // which would tear the picker off the main window. The hints travel with
+    // the resize, without waiting for an answer, so the animations keep their pace.
+    setFixedSize(w, h);
+}
+
 void TForm::SetWidth(int w)
 {
-    resize(w, height());
+    FixSize(w, height());
     UpdateNativeVisibility();
     KeepPlace();
 }
 
 void TForm::SetHeight(int h)
 {
-    resize(width(), h);
+    FixSize(width(), h);
     UpdateNativeVisibility();
     KeepPlace();
 }
@@ -101,7 +105,8 @@ void TForm::SetHeight(int h)
 void TForm::SetBounds(int left, int top, int w, int h)
 {
     place_ = QPoint(left, top);
-    setGeometry(left, top, w, h);
+    FixSize(w, h);
+    move(left, top);
     UpdateNativeVisibility();
     KeepPlace();
 }
@@ -212,38 +217,11 @@ void TForm::mouseReleaseEvent(QMouseEvent* event)
         dragging_ = false;
 }
 
-// Adds states to an unmapped X window's _NET_WM_STATE, where the window manager
-// reads them when it maps the window.
-static void AddNetWmStates(WId window, std::initializer_list<const char*> names)
-{
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return;
-    const auto atom = [c](const char* name) { return InternAtom(c, name); };
-    const xcb_window_t w = xcb_window_t(window);
-    const xcb_atom_t netWmState = atom("_NET_WM_STATE");
-    std::vector<xcb_atom_t> states;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, netWmState, XCB_ATOM_ATOM, 0, 1024), nullptr);
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-        states.assign(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    free(reply);
-    for (const char* name : names)
-        if (const xcb_atom_t a = atom(name); std::find(states.begin(), states.end(), a) == states.end())
-            states.push_back(a);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmState, XCB_ATOM_ATOM, 32, uint32_t(states.size()),
-                        states.data());
-    xcb_flush(c);
-}
-
 void TForm::showEvent(QShowEvent*)
 {
     // One entry in the task bar and in window switching: the owner's.
-    if (owned_ && QGuiApplication::platformName() == QLatin1String("xcb"))
-        AddNetWmStates(winId(), {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"});
+    if (owned_)
+        KeepOffTaskBar(this);
 }
 
 void TForm::paintEvent(QPaintEvent*)

@@ -91,6 +91,7 @@ private:
     bool HandleDialogKey(QKeyEvent* key);
     void UpdateNativeVisibility();
     void MoveTo(QPoint place);
+    void FixSize(int w, int h);
     void KeepPlace();
 
     bool visible_ = false;

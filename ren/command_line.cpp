@@ -67,7 +67,8 @@ std::string HelpText()
            "в данном порядке (по местам, когда отмечено «Сортировать»). Когда список\n"
            "уже не пуст, папка не меняется. Файлы других папок, несуществующие имена\n"
            "и то, что не является обычным файлом, в список не попадают: их называет\n"
-           "одно сообщение.\n"
+           "одно сообщение. Когда Moraven на этом экране уже открыт, файлы уходят\n"
+           "в его список, и второе окно не открывается.\n"
            "\n"
            "  -h, --help     показать эту справку и выйти\n"
            "      --version  показать версию и выйти\n"
@@ -115,7 +116,7 @@ int AnswerInTerminal(int argc, char** argv)
     return -1;
 }
 
-int TakeCommandLine(int argc, char** argv)
+int TakeCommandLine(int argc, char** argv, std::vector<std::string>& files)
 {
     QGuiApplication::setDesktopFileName(QStringLiteral(MORAVEN_APP_ID));
     CommandLine line = ReadCommandLine(Arguments(argc, argv));
@@ -124,12 +125,17 @@ int TakeCommandLine(int argc, char** argv)
                      line.unknownOption.c_str());
         return 2;
     }
-    if (line.files.empty())
-        return -1;
     const std::string here = CurrentDirectory();
     for (std::string& file : line.files)
         if (file[0] != '/' && !here.empty())
             file = here + "/" + file;
-    QTimer::singleShot(0, [files = std::move(line.files)] { Application->Dispatch([&] { AddFilesFromOutside(files); }); });
+    files = std::move(line.files);
     return -1;
+}
+
+void OpenWhenRunning(std::vector<std::string> files)
+{
+    if (files.empty())
+        return;
+    QTimer::singleShot(0, [files = std::move(files)] { Application->Dispatch([&] { AddFilesFromOutside(files); }); });
 }

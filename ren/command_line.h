@@ -46,7 +46,10 @@ int AnswerInTerminal(int argc, char** argv);
 
 // Once the toolkit has taken its own options out of argv: names the desktop
 // entry the windows belong to; reports an unknown option on standard error
-// and returns exit status 2; otherwise returns -1, and the FILE arguments
-// join the job list (ren/open_files.h) as soon as the loop runs. Call it before the forms read their settings, which moves the
-// current directory that relative names start from.
-int TakeCommandLine(int argc, char** argv);
+// and returns exit status 2; otherwise returns -1 with the FILE arguments in
+// files, made absolute against the current directory. Call it before the forms
+// read their settings, which moves the current directory.
+int TakeCommandLine(int argc, char** argv, std::vector<std::string>& files);
+
+// The files join the job list (ren/open_files.h) as soon as the loop runs.
+void OpenWhenRunning(std::vector<std::string> files);

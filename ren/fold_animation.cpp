@@ -63,6 +63,11 @@ void Fold(TForm1* f)
         // The region of each step is made for the height before the step's change.
         f->SetWindowRgn(CreateRoundRectRgn(0, 0, f->Width(), f->Height(), 71, 71));
         f->SetHeight(h + i);
+        // Near the screen's bottom edge the window grows upward instead, so
+        // that it and the picker beneath it stay on the screen.
+        const QPoint place = PlaceWithPickerBeneath(QRect(f->Left(), f->Top(), f->Width(), f->Height()));
+        if (place != QPoint(f->Left(), f->Top()))
+            f->SetBounds(place.x(), place.y(), f->Width(), f->Height());
         Form2->DockUnder(*f);
         f->Shape1->SetHeight(h + i - 2);
         Step();
@@ -93,10 +98,11 @@ void Unfold(TForm1* f)
     const int h = f->Height();
     for (int i = 0; i <= 60; ++i) {
         f->SetWindowRgn(CreateRoundRectRgn(0, 0, f->Width(), f->Height(), 56, 56));
-        // The picker is docked to the height before this step's change, so after
-        // the last step it hangs one pixel below the window until the next move.
-        Form2->DockUnder(*f);
+        // Docked to the height this step sets: the height read back after the
+        // queue was served may still be one that a window manager reported for
+        // an earlier step, and the picker would hang below the window.
         f->SetHeight(h - i);
+        Form2->DockUnder(*f);
         f->Shape1->SetHeight(h - i - 2);
         Step();
     }

@@ -11,14 +11,15 @@ bool PickerShown = false;
 
 TForm1::TForm1() : TForm("Form1", "Moraven")
 {
-    // The designed place, unless the window with the picker open beneath it
-    // would run off a small (or scaled) screen.
-    const QPoint at = FitOnScreen(QRect(283, 95, 418, 226 + PickerFullHeight));
+    // The designed place, unless the window would run off a small (or scaled) screen.
+    const QPoint at = PlaceWithPickerBeneath(QRect(283, 95, 418, 226));
     SetBounds(at.x(), at.y(), 418, 226);
     setWindowIcon(QIcon(QPixmap(FlaskIcon)));
     // The picker is a part of this window, not a program of its own.
     if (Form2)
         Form2->SetOwner(this);
+    // Every box the program shows, the picker's included, belongs here.
+    Application->SetBoxOwner(this);
     CreateControls();
     ConnectHandlers();
     OnCreate = [this](TObject* s) { FormCreate(s); };

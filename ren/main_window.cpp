@@ -15,6 +15,13 @@ void TForm1::FormCreate(TObject*)
     AcceptFileDrops();
 }
 
+QPoint PlaceWithPickerBeneath(const QRect& window)
+{
+    // The picker open beneath it counts too: a window that fits alone would
+    // still push the picker under a task bar.
+    return TForm::FitOnScreen(window.adjusted(0, 0, 0, PickerFullHeight));
+}
+
 void TForm1::WMNCHitTest(TMessage& Msg)
 {
     // Every free spot of the window works as a title bar.

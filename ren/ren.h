@@ -82,6 +82,11 @@ extern bool PickerShown;
 // The picker's height once it has slid fully open (ren/picker_slide.cpp).
 extern const int PickerFullHeight;
 
+// Where the main window, wanting the rectangle `window`, goes so that it and
+// the picker open beneath it stay within the screen's work area
+// (ren/main_window.cpp).
+QPoint PlaceWithPickerBeneath(const QRect& window);
+
 // The settings passes over "renamer.ini" (ren/settings.cpp).
 void ReadSettings();
 void WriteSettings();

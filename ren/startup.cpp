@@ -9,10 +9,53 @@
 #include "ren/rename_run.h"
 #include "ren/ren.h"
 
+#include "ren/open_files.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 #include <malloc.h>
+
+namespace {
+
+// A running Moraven answers at once unless a box of its own is waiting; a
+// start that gets no answer in this time runs on its own.
+constexpr int kHandOverPatienceMs = 10000;
+// How often files handed over during a rename run look again whether it is done.
+constexpr int kRunWatchMs = 200;
+
+std::string SocketPath()
+{
+    // Each display has its own Moraven: a user may run one on each screen of a
+    // remote session.
+    QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty())
+        display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        display = QGuiApplication::platformName();
+    return InstanceSocketPath("moraven", display.toStdString());
+}
+
+void TakeHandedFiles(std::vector<std::string> files)
+{
+    // A run locks the job list against additions, as it does against drops;
+    // the files wait for its end.
+    if (RunGoing()) {
+        QTimer::singleShot(kRunWatchMs, [files = std::move(files)]() mutable { TakeHandedFiles(std::move(files)); });
+        return;
+    }
+    Application->Dispatch([&] {
+        if (!Form1)
+            return;
+        Form1->raise();
+        Form1->activateWindow();
+        if (!files.empty())
+            AddFilesFromOutside(files);
+    });
+}
+
+}  // namespace
 
 void KeepLargeBlocksReturnable()
 {
@@ -39,6 +82,18 @@ void SetUpToolkit()
     // Every text of the program is Russian; the boxes' buttons and the edits'
     // menus should be too.
     InstallToolkitLanguage("ru");
+}
+
+bool HandToRunningMoraven(const std::vector<std::string>& files)
+{
+    const std::string path = SocketPath();
+    return !path.empty() && HandToRunningInstance(path, files, kHandOverPatienceMs);
+}
+
+std::unique_ptr<TInstanceListener> TakeLaterStarts()
+{
+    const std::string path = SocketPath();
+    return path.empty() ? nullptr : TInstanceListener::Listen(path, TakeHandedFiles);
 }
 
 void CreateForms()

@@ -1,5 +1,10 @@
 #pragma once
 // How Moraven starts, in one place for the program, its tests and its benchmarks.
+#include "engine/instance_channel.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 // Large blocks of memory go back to the system as soon as they are freed, so
 // that listing a folder of a million files leaves no heap behind it. Call
@@ -14,6 +19,16 @@ void PreferXWayland();
 // The program's look and language on the running QApplication: the style and
 // palette, the window icon, the fonts and the toolkit's own texts in Russian.
 void SetUpToolkit();
+
+// One Moraven per user and display. A later start hands the running one its
+// files (absolute paths, their exact bytes) and ends: true when one took them.
+bool HandToRunningMoraven(const std::vector<std::string>& files);
+// This start becomes the running one, for as long as the result lives: files
+// that later starts hand over join the job list as those named on its own
+// command line do, and the main window comes to the front. Null when another
+// start got there first or no private place for the socket could be found;
+// the program then runs on its own.
+std::unique_ptr<TInstanceListener> TakeLaterStarts();
 
 // A fresh start of both windows: the picker first, so it becomes the main
 // form (the one the loop shows and whose closing ends the program), then the

@@ -59,7 +59,7 @@ void AnimationsTest::formulas()
 }
 
 struct Layout {
-    int windowHeight, shapeHeight, regionHeight, corner, pickerGap;
+    int windowHeight, shapeHeight, regionHeight, corner;
     QRect list;
     int labelsLeft, removeTop, patternLeft, patternWidth, calculatorLeft;
 };
@@ -72,9 +72,9 @@ void AnimationsTest::foldAndUnfold_data()
     QTest::addColumn<bool>("hidden");
     QTest::addColumn<Layout>("layout");
     // The list keeps whole items: 50 pixels asked give 3 rows and the frame.
-    QTest::newRow("folded") << 1 << true << Layout{286, 284, 285, 71, 286, {8, 230, 398, 43}, 8, 120, 104, 301, 64};
-    QTest::newRow("unfolded") << 2 << false << Layout{226, 224, 227, 56, 227, {8, 32, 169, 134}, 176, 168, 280, 129, 224};
-    QTest::newRow("folded again") << 3 << true << Layout{286, 284, 285, 71, 286, {8, 230, 398, 43}, 8, 120, 104, 301, 64};
+    QTest::newRow("folded") << 1 << true << Layout{286, 284, 285, 71, {8, 230, 398, 43}, 8, 120, 104, 301, 64};
+    QTest::newRow("unfolded") << 2 << false << Layout{226, 224, 227, 56, {8, 32, 169, 134}, 176, 168, 280, 129, 224};
+    QTest::newRow("folded again") << 3 << true << Layout{286, 284, 285, 71, {8, 230, 398, 43}, 8, 120, 104, 301, 64};
 }
 
 void AnimationsTest::foldAndUnfold()
@@ -89,7 +89,8 @@ void AnimationsTest::foldAndUnfold()
     QCOMPARE(Form1->Height(), layout.windowHeight);
     QCOMPARE(Form1->Shape1->height(), layout.shapeHeight);
     QCOMPARE(Form1->WindowRgn(), CreateRoundRectRgn(0, 0, 418, layout.regionHeight, layout.corner, layout.corner));
-    QCOMPARE(Form2->Top(), Form1->Top() + layout.pickerGap);
+    // Docked exactly, after an unfold as after a fold.
+    QCOMPARE(Form2->Top(), Form1->Top() + Form1->Height());
     QCOMPARE(Form1->List1->geometry(), layout.list);
     for (QWidget* label : {Form1->Label1, Form1->Label2, Form1->Label3, Form1->Label8})
         QCOMPARE(label->x(), layout.labelsLeft);

@@ -381,10 +381,12 @@ void MainWindowTest::sessionEndAsksTheCloseQueries()
 
 void MainWindowTest::closingTheMainFormEndsTheProgram()
 {
+    // The picker is the main form: closing it ends the program as "Выход" does.
     Form2->Show();
     QVERIFY(Form2->close());
     QVERIFY(Application->Terminated());
-    QVERIFY(!StopRequested);
+    QVERIFY(StopRequested);
+    QVERIFY(QFileInfo(SettingsPath()).isFile());
 }
 
 void MainWindowTest::boxesAfterExitStillWaitForTheirAnswer()

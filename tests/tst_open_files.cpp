@@ -72,7 +72,9 @@ void StartWith(const Names& arguments)
     std::vector<char*> argv;
     for (std::string& s : storage)
         argv.push_back(s.data());
-    QCOMPARE(TakeCommandLine(int(argv.size()), argv.data()), -1);
+    std::vector<std::string> files;
+    QCOMPARE(TakeCommandLine(int(argv.size()), argv.data(), files), -1);
+    OpenWhenRunning(std::move(files));
     QCoreApplication::processEvents();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/drives.h"
 #include "ren/job_folder.h"
 #include "ren/ren.h"
+#include "ren/rename_run.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -238,11 +239,12 @@ void PickerTest::tabFollowsTheTabOrder()
 {
     Form2->dir1->setFocus();
     QStringList order;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 5; ++i) {
         order << QApplication::focusWidget()->objectName();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(order, QStringList({"dir1", "File1", "BitBtn1", "drive1", "Button1", "CheckBox1"}));
+    // The unseen "Якобы выход" is no stop: the focus would vanish there.
+    QCOMPARE(order, QStringList({"dir1", "File1", "BitBtn1", "drive1", "CheckBox1"}));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form2->dir1));
 }
 
@@ -593,25 +595,30 @@ void PickerTest::waysOut_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QList<int>>("keys");
-    QTest::newRow("Esc in the file list") << "File1" << QList<int>{Qt::Key_Escape};
-    QTest::newRow("Esc in the directory list") << "dir1" << QList<int>{Qt::Key_Escape};
-    QTest::newRow("Esc on the check box") << "CheckBox1" << QList<int>{Qt::Key_Escape};
-    QTest::newRow("Tab to the unseen button, Enter") << "drive1" << QList<int>{Qt::Key_Tab, Qt::Key_Return};
-    QTest::newRow("Tab to the unseen button, Space") << "drive1" << QList<int>{Qt::Key_Tab, Qt::Key_Space};
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("Esc in the file list") << "File1" << QList<int>{Qt::Key_Escape} << true;
+    QTest::newRow("Esc in the directory list") << "dir1" << QList<int>{Qt::Key_Escape} << true;
+    QTest::newRow("Esc on the check box") << "CheckBox1" << QList<int>{Qt::Key_Escape} << true;
+    // Tab passes the unseen button by, so neither key can end the program unseen.
+    QTest::newRow("Tab past the unseen button, Enter") << "drive1" << QList<int>{Qt::Key_Tab, Qt::Key_Return} << false;
+    QTest::newRow("Tab past the unseen button, Space") << "drive1" << QList<int>{Qt::Key_Tab, Qt::Key_Space} << false;
 }
 
 void PickerTest::waysOut()
 {
+    // Esc on the picker leaves as "Выход" does: the settings saved, a running
+    // batch told to stop, the program ended.
     QFETCH(QString, focus);
     QFETCH(QList<int>, keys);
+    QFETCH(bool, ends);
     CtrlClick(Form2->File1, "a.txt");
     PickerControl(focus)->setFocus();
     for (int key : keys)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-    QVERIFY(Application->Terminated());
-    QCOMPARE(Form1->List1->Count(), 0);
-    // No close query ran: the settings were not written.
-    QVERIFY(!QFile::exists(fixture->Dir() + "/config/moraven/renamer.ini"));
+    QCOMPARE(Application->Terminated(), ends);
+    QCOMPARE(StopRequested, ends);
+    QCOMPARE(QFile::exists(fixture->Dir() + "/config/moraven/renamer.ini"), ends);
+    QVERIFY(fixture->boxes.empty());
 }
 
 void PickerTest::directoryRemovedUnderThePicker_data()

@@ -43,8 +43,8 @@ private slots:
     void storedDrive();
     void directoryThatCantBeEnteredCostsNothingElse_data();
     void directoryThatCantBeEnteredCostsNothingElse();
-    void leavingThroughThePickerSavesNothing_data();
-    void leavingThroughThePickerSavesNothing();
+    void leavingThroughThePickerSaves_data();
+    void leavingThroughThePickerSaves();
 
 private:
     QString SettingsPath() const { return fixture->Dir() + "/config/moraven/renamer.ini"; }
@@ -547,21 +547,30 @@ void SettingsTest::directoryThatCantBeEnteredCostsNothingElse()
     QVERIFY(Form1->c6->Checked());
 }
 
-void SettingsTest::leavingThroughThePickerSavesNothing_data()
+void SettingsTest::leavingThroughThePickerSaves_data()
 {
     QTest::addColumn<bool>("esc");  // Esc on the picker, or the picker window closed
-    QTest::newRow("Esc on the picker") << true;
-    QTest::newRow("the picker window closed") << false;
+    QTest::addColumn<bool>("writeRefused");
+    QTest::newRow("Esc on the picker") << true << false;
+    QTest::newRow("the picker window closed") << false << false;
+    QTest::newRow("Esc on the picker, settings refused") << true << true;
+    QTest::newRow("the picker window closed, settings refused") << false << true;
 }
 
-void SettingsTest::leavingThroughThePickerSavesNothing()
+void SettingsTest::leavingThroughThePickerSaves()
 {
+    // The picker's ways out save as "Выход" does, and like it keep the program
+    // running, picker and all, when the settings can't be written.
     QFETCH(bool, esc);
-    const QByteArray before = Lines({"[Main]", "Mask=old", "Ext=1"});
-    PutSettings(before);
+    QFETCH(bool, writeRefused);
+    PutSettings(Lines({"[Main]", "Mask=old", "Ext=1"}));
     Restart();
     QTest::keyClicks(Form1->Edit1, "new##");
     Form1->c2->click();
+    if (writeRefused) {
+        QVERIFY(QFile::remove(SettingsPath()));
+        QVERIFY(QDir().mkpath(SettingsPath()));
+    }
 
     Form2->SetBounds(Form1->Left(), Form1->Top() + Form1->Height(), 423, 193);
     Form2->Show();
@@ -570,10 +579,16 @@ void SettingsTest::leavingThroughThePickerSavesNothing()
     if (esc)
         QTest::keyClick(Form2->File1, Qt::Key_Escape);
     else
-        QVERIFY(Form2->close());
-    QVERIFY(Application->Terminated());
-    QCOMPARE(Settings(), before);
-    QVERIFY(fixture->boxes.empty());
+        QCOMPARE(Form2->close(), !writeRefused);
+    QCOMPARE(Application->Terminated(), !writeRefused);
+    QCOMPARE(StopRequested, !writeRefused);
+    QCOMPARE(fixture->ErrorReports().size(), size_t(writeRefused ? 1 : 0));
+    if (writeRefused) {
+        QVERIFY(Form2->isVisible());
+        return;
+    }
+    QVERIFY(Settings().contains("\nMask=oldnew##\n"));
+    QVERIFY(Settings().contains("\nExt=0\n"));
 }
 
 QTEST_MAIN(SettingsTest)

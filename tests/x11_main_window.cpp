@@ -4,6 +4,7 @@
 #include "support/real_window.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class RealMainWindowTest : public QObject {
@@ -12,6 +13,8 @@ private slots:
     void showsRoundedAndDragsAndEndsOnEsc();
     void drawsTheWholePattern();
     void closingFromOutsideEndsTheProgramWithTheSettingsWritten();
+    void everyWayOutSavesTheSettings_data();
+    void everyWayOutSavesTheSettings();
 };
 
 void RealMainWindowTest::showsRoundedAndDragsAndEndsOnEsc()
@@ -102,6 +105,53 @@ void RealMainWindowTest::closingFromOutsideEndsTheProgramWithTheSettingsWritten(
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process().exitCode(), 0);
     QVERIFY(QFile::exists(settings));
+}
+
+void RealMainWindowTest::everyWayOutSavesTheSettings_data()
+{
+    QTest::addColumn<bool>("onPicker");
+    QTest::addColumn<QString>("how");  // a key, or "close" for the window manager's close
+    QTest::newRow("Esc on the picker") << true << "Escape";
+    QTest::newRow("Alt+F4 on the picker") << true << "alt+F4";
+    QTest::newRow("Alt+F4 on the main window") << false << "alt+F4";
+    QTest::newRow("the window manager closes the picker") << true << "close";
+}
+
+void RealMainWindowTest::everyWayOutSavesTheSettings()
+{
+    // However the user leaves, a pattern typed a moment before is there at the next start.
+    QFETCH(bool, onPicker);
+    QFETCH(QString, how);
+    if (how == "alt+F4" && !UnderWindowManager())
+        QSKIP("Alt+F4 is a window manager's key");
+    QTemporaryDir folder;
+    RunningProgram program(folder.path(), folder.path());
+    const QString mainId = WaitForWindow("Moraven");
+    QVERIFY(!mainId.isEmpty());
+    QTest::qWait(300);
+    const QPoint main = WindowGeometry(mainId).topLeft();
+    Click(main.x() + 344, main.y() + 40);  // "Маска:"
+    Xdotool({"type", "--delay", "60", "way##"});
+
+    QString target = mainId;
+    if (onPicker) {
+        Click(main.x() + 224, main.y() + 100);  // "Выбрать файло"
+        target = WaitForWindow("Form2", 60000);
+        QVERIFY2(!target.isEmpty(), "the picker never showed");
+        QTRY_COMPARE_WITH_TIMEOUT(WindowGeometry(target).size(), QSize(kMainWidth, 213), 60000);
+        Click(main.x() + 100, main.y() + kMainHeight + 60);  // the picker's file list
+    }
+    QTest::qWait(300);
+    if (how == "close")
+        CloseFromOutside(target);
+    else
+        Xdotool({"key", how});
+    QVERIFY2(program.process().waitForFinished(20000), "the program went on running");
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    QFile settings(folder.path() + "/moraven/renamer.ini");
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("\nMask=way##\n"));
 }
 
 QTEST_MAIN(RealMainWindowTest)

@@ -18,7 +18,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 class RealOpenFilesTest : public QObject {
     Q_OBJECT
@@ -30,6 +33,7 @@ private slots:
     void namesAfterDoubleDashAreOnlyNames();
     void takesFilesDroppedOntoTheJobList();
     void opensAFolderDroppedOntoThePicker();
+    void aSecondStartHandsItsFilesToTheFirst();
 };
 
 namespace {
@@ -68,6 +72,7 @@ struct Frames {
     {
         for (const char* folder : {"frames", "other", "saved", "config", "config/moraven"})
             mkdir((root + "/" + folder).c_str(), 0755);
+        mkdir((root + "/runtime").c_str(), 0700);
         WriteFile(root + "/frames/a.png", "a");
         WriteFile(root + "/frames/b.png", "b");
         WriteFile(root + "/frames/" + kNotUtf8, "not UTF-8");
@@ -80,6 +85,7 @@ struct Frames {
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+        env.insert("XDG_RUNTIME_DIR", dir.path() + "/runtime");
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("MORAVEN_EXE", qEnvironmentVariable("MORAVEN_EXE"));
         program.setProcessEnvironment(env);
@@ -97,7 +103,7 @@ struct Frames {
 
 // The main window's place. A box the program shows at start carries the same
 // title and may be mapped first; the main window is told by its size.
-QPoint MainWindow()
+QPoint MainWindow(QString* windowId = nullptr)
 {
     QPoint place(-1, -1);
     WaitFor([&] {
@@ -105,6 +111,8 @@ QPoint MainWindow()
             const QRect geometry = WindowGeometry(id);
             if (geometry.size() == QSize(kMainWidth, kMainHeight)) {
                 place = geometry.topLeft();
+                if (windowId)
+                    *windowId = id;
                 return true;
             }
         }
@@ -115,15 +123,20 @@ QPoint MainWindow()
     return place;
 }
 
-// The one box that names the refused files, closed with Enter as a user would.
-void CloseTheRefusalBox(const QPoint& window)
+// The one box that names the refused files; empty when none shows.
+QString RefusalBox(const QPoint& window)
 {
-    QVERIFY2(WaitFor([] { return VisibleWindows("Moraven").size() == 2; }), "no box for the refused files");
-    QString box;
+    if (!WaitFor([] { return VisibleWindows("Moraven").size() == 2; }))
+        return {};
     for (const QString& id : VisibleWindows("Moraven"))
         if (WindowGeometry(id).topLeft() != window)
-            box = id;
-    QVERIFY(!box.isEmpty());
+            return id;
+    return {};
+}
+
+// Closed with Enter, as a user would.
+void CloseBox(const QString& box)
+{
     const QRect boxPlace = WindowGeometry(box);
     Xdotool({"mousemove", QString::number(boxPlace.center().x()), QString::number(boxPlace.center().y())});
     Xdotool({"key", "Return"});
@@ -249,11 +262,24 @@ void RealOpenFilesTest::startsWithFilesFromTheCommandLine()
     // elsewhere; one name is not UTF-8, one is in another folder, one is gone.
     frames.Start(program, "exec \"$MORAVEN_EXE\" frames/b.png \"$(printf 'frames/\\377\\376'01.png)\" "
                           "other/x.png frames/gone.png frames/a.png");
-    const QPoint window = MainWindow();
+    QString windowId;
+    const QPoint window = MainWindow(&windowId);
     QVERIFY(window.x() >= 0);
 
     // One box names the two refused files; Enter over it closes it.
-    CloseTheRefusalBox(window);
+    const QString box = RefusalBox(window);
+    QVERIFY(!box.isEmpty());
+    const QRect boxPlace = WindowGeometry(box);
+    // The box belongs to the main window: it stays above it, opens centred over
+    // it (a window manager's title bar may push it down a little) and has no
+    // entry of its own in the task bar.
+    QCOMPARE(WindowProperty(box, "WM_TRANSIENT_FOR"),
+             "WM_TRANSIENT_FOR(WINDOW): window id # 0x" + QString::number(windowId.toUInt(), 16));
+    QVERIFY(WindowProperty(box, "_NET_WM_STATE").contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    const QPoint offCentre = boxPlace.center() - QRect(window, QSize(kMainWidth, kMainHeight)).center();
+    QVERIFY2(qAbs(offCentre.x()) <= 2 && offCentre.y() >= -2 && offCentre.y() <= 30,
+             qPrintable(QString("the box is %1, %2 off the main window's centre").arg(offCentre.x()).arg(offCentre.y())));
+    CloseBox(box);
 
     QCOMPARE(CurrentDirectory(program), QString::fromStdString(frames.root + "/frames"));
     RenameAndLeave(program, window, frames, "shot3.png");
@@ -302,8 +328,11 @@ void RealOpenFilesTest::namesAfterDoubleDashAreOnlyNames()
     // here or would take the clicks elsewhere.
     const QPoint window = MainWindow();
     QVERIFY(window.x() >= 0);
-    if (refused)
-        CloseTheRefusalBox(window);
+    if (refused) {
+        const QString box = RefusalBox(window);
+        QVERIFY2(!box.isEmpty(), "no box for the missing name");
+        CloseBox(box);
+    }
     else
         QTest::qWait(500);
 
@@ -366,6 +395,44 @@ void RealOpenFilesTest::opensAFolderDroppedOntoThePicker()
     QCOMPARE(DragOnto(picker + kFileList.center(), FileUri(frames.root + "/other") + "\r\n", moved), Qt::CopyAction);
     QVERIFY(moved());
     QCOMPARE(frames.In("other/x.png"), std::string("x"));
+}
+
+void RealOpenFilesTest::aSecondStartHandsItsFilesToTheFirst()
+{
+    Frames frames;
+    // What a killed Moraven leaves behind: a socket that nobody answers on.
+    const std::string socketPath = frames.root + "/runtime/moraven-" + qgetenv("DISPLAY").toStdString() + ".socket";
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(socketPath.size() < sizeof address.sun_path);
+        socketPath.copy(address.sun_path, socketPath.size());
+        const int stale = socket(AF_UNIX, SOCK_STREAM, 0);
+        QCOMPARE(bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        close(stale);
+    }
+    QProcess first;
+    frames.Start(first, "exec \"$MORAVEN_EXE\" frames/a.png");
+    QString windowId;
+    const QPoint window = MainWindow(&windowId);
+    QVERIFY2(window.x() >= 0, "a stale socket kept the program from starting");
+
+    // Names relative to where the second was started, which is not where the
+    // first now is; one of them is not UTF-8.
+    QProcess second;
+    frames.Start(second, "exec \"$MORAVEN_EXE\" frames/b.png \"$(printf 'frames/\\377\\376'01.png)\"");
+    QVERIFY(second.waitForFinished(kPatience));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(VisibleWindows("Moraven"), QStringList{windowId});
+    QCOMPARE(first.state(), QProcess::Running);
+
+    RenameAndLeave(first, window, frames, "shot3.png");
+    QCOMPARE(frames.In("frames/shot1.png"), std::string("a"));
+    QCOMPARE(frames.In("frames/shot2.png"), std::string("b"));
+    QCOMPARE(frames.In("frames/shot3.png"), std::string("not UTF-8"));
+    // The running one's socket went with it.
+    QVERIFY(!QFile::exists(QString::fromStdString(socketPath)));
 }
 
 QTEST_MAIN(RealOpenFilesTest)

@@ -1,6 +1,6 @@
 // The real program's picker in a real X window: entering a directory by
 // double-click moves the program's current directory, a file added with Enter
-// shows in the job list, and Esc on the picker ends the program.
+// shows in the job list, and Esc on the picker saves and ends the program.
 #include "support/layout.h"
 #include "support/real_window.h"
 
@@ -64,13 +64,15 @@ void RealPickerTest::entersAddsAndEnds()
     Xdotool({"key", "Return"});
     QTRY_VERIFY(RedInJobList() > before + 10);
 
-    // Esc on the picker ends the program without writing the settings.
+    // Esc on the picker ends the program as "Выход" does: the settings hold the folder shown.
     Xdotool({"mousemove", QString::number(left + 100), QString::number(top + 60)});
     Xdotool({"key", "Escape"});
     QVERIFY(program.process().waitForFinished(10000));
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process().exitCode(), 0);
-    QVERIFY(!QFile::exists(start + "/moraven/renamer.ini"));
+    QFile settings(start + "/moraven/renamer.ini");
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("\nCurDir=" + QFileInfo(start + "/frames").canonicalFilePath().toUtf8() + "\n"));
 }
 
 QTEST_MAIN(RealPickerTest)

@@ -5,6 +5,8 @@
 #include "support/real_window.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -14,6 +16,8 @@ class RealPickerSlideTest : public QObject {
 private slots:
     void slidesOutRoundedAndFollowsADrag();
     void opensDockedEveryTimeAsPartOfTheMainWindow();
+    void windowManagerCanNeitherResizeNorMaximize();
+    void staysDockedThroughAFoldAndAnUnfold();
 };
 
 namespace {
@@ -46,6 +50,31 @@ QString TogglePicker(const QPoint& main, bool opens)
     if (picker.isEmpty() || !WaitUntil([&] { return WindowGeometry(picker).size() == kPickerSize; }))
         return {};
     return picker;
+}
+
+// The size a window manager is told the window has, both least and greatest.
+bool SizeIsFixed(const QString& windowId, const QSize& size)
+{
+    const QString hints = WindowProperty(windowId, "WM_NORMAL_HINTS");
+    const QString wh = QString("%1 by %2").arg(size.width()).arg(size.height());
+    return hints.contains("program specified minimum size: " + wh) && hints.contains("program specified maximum size: " + wh);
+}
+
+bool Docked(const QString& mainId, const QString& pickerId)
+{
+    const QRect main = WindowGeometry(mainId);
+    return WindowGeometry(pickerId).topLeft() == main.topLeft() + QPoint(0, main.height());
+}
+
+// Whether the job list's red text shows within the rectangle of the main window.
+bool RedWithin(const QRect& rect)
+{
+    const QImage screen = GrabScreen();
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (IsRed(screen.pixel(x, y)))
+                return true;
+    return false;
 }
 
 }  // namespace
@@ -125,6 +154,61 @@ void RealPickerSlideTest::opensDockedEveryTimeAsPartOfTheMainWindow()
         }
         TogglePicker(main, false);
     }
+}
+
+void RealPickerSlideTest::windowManagerCanNeitherResizeNorMaximize()
+{
+    // Only the program sizes its windows; a maximized main window would leave
+    // the picker hanging off the screen.
+    RunningProgram program;
+    const QString mainId = WaitForWindow("Moraven");
+    QVERIFY(!mainId.isEmpty());
+    QTest::qWait(300);
+    const QString pickerId = TogglePicker(WindowGeometry(mainId).topLeft(), true);
+    QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
+    for (const QString& id : {mainId, pickerId}) {
+        QVERIFY2(SizeIsFixed(id, WindowGeometry(id).size()), qPrintable(WindowProperty(id, "WM_NORMAL_HINTS")));
+        if (UnderWindowManager()) {
+            const QString actions = WindowProperty(id, "_NET_WM_ALLOWED_ACTIONS");
+            QVERIFY2(actions.contains("_NET_WM_ACTION_CLOSE"), qPrintable(actions));
+            QVERIFY2(!actions.contains("MAXIMIZE") && !actions.contains("_NET_WM_ACTION_RESIZE"), qPrintable(actions));
+        }
+    }
+}
+
+void RealPickerSlideTest::staysDockedThroughAFoldAndAnUnfold()
+{
+    // A frame in the job list, so that its red name shows where the list is.
+    QTemporaryDir folder;
+    QFile frame(folder.path() + "/frame0001.png");
+    QVERIFY(frame.open(QIODevice::WriteOnly));
+    frame.close();
+    RunningProgram program(folder.path(), folder.path(), {"frame0001.png"});
+    const QString mainId = WaitForWindow("Moraven");
+    QVERIFY(!mainId.isEmpty());
+    QTest::qWait(300);
+    const QPoint main = WindowGeometry(mainId).topLeft();
+    QTRY_VERIFY(RedWithin(QRect(main + QPoint(10, 34), QSize(160, 12))));
+    const QString pickerId = TogglePicker(main, true);
+    QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
+
+    // Folding: the window grows by 60 rows and the list slides into the strip at its bottom.
+    Click(main.x() + 60, main.y() + 40, 2);
+    QVERIFY(WaitUntil([&] { return WindowGeometry(mainId).height() == 286; }));
+    QVERIFY(WaitUntil([&] { return RedWithin(QRect(main + QPoint(10, 232), QSize(390, 12))); }));
+    // Late reports of the window manager must not move the picker off.
+    QTest::qWait(1000);
+    QVERIFY2(Docked(mainId, pickerId), "the picker is not docked after a fold");
+    QVERIFY(SizeIsFixed(mainId, QSize(kMainWidth, 286)));
+
+    Click(main.x() + 60, main.y() + 250, 2);
+    QVERIFY(WaitUntil([&] { return WindowGeometry(mainId).height() == kMainHeight; }));
+    QVERIFY(WaitUntil([&] { return RedWithin(QRect(main + QPoint(10, 34), QSize(160, 12))); }));
+    QTest::qWait(1000);
+    QVERIFY2(Docked(mainId, pickerId), qPrintable(QString("the picker is at %1, the main window ends at %2")
+                                                      .arg(WindowGeometry(pickerId).top())
+                                                      .arg(WindowGeometry(mainId).bottom() + 1)));
+    QVERIFY(SizeIsFixed(mainId, QSize(kMainWidth, kMainHeight)));
 }
 
 QTEST_MAIN(RealPickerSlideTest)

@@ -31,6 +31,20 @@ void RealSmallScreenTest::bothWindowsFitTheScreenDocked()
     QTRY_COMPARE_WITH_TIMEOUT(WindowGeometry(pickerId).size(), pickerSize, 60000);
     QCOMPARE(WindowGeometry(pickerId).topLeft(), main.bottomLeft() + QPoint(0, 1));
     QVERIFY2(screen.contains(WindowGeometry(pickerId)), "the picker runs off the screen");
+
+    // Folding the job list makes the window taller: near the bottom of the
+    // screen it rises, and the picker's shown rows stay on the screen with it.
+    Xdotool({"mousemove", QString::number(main.x() + int(60 * scale)), QString::number(main.y() + int(60 * scale))});
+    Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+    QTRY_COMPARE_WITH_TIMEOUT(WindowGeometry(mainId).height(), int(286 * scale), 60000);
+    QTest::qWait(1000);
+    const QRect folded = WindowGeometry(mainId);
+    QVERIFY2(screen.contains(folded), qPrintable(QString("the folded window runs off the screen at %1")
+                                                     .arg(folded.bottom())));
+    const QRect picker = WindowGeometry(pickerId);
+    QCOMPARE(picker.topLeft(), folded.bottomLeft() + QPoint(0, 1));
+    QVERIFY2(screen.contains(QRect(picker.topLeft(), QSize(picker.width(), int(186 * scale)))),
+             qPrintable(QString("the picker's rows run off the screen at %1").arg(picker.top() + int(186 * scale))));
 }
 
 QTEST_MAIN(RealSmallScreenTest)

@@ -141,7 +141,7 @@ static QString SharedStartFolder()
 
 RunningProgram::RunningProgram() : RunningProgram(SharedStartFolder(), SharedStartFolder()) {}
 
-RunningProgram::RunningProgram(const QString& configDir, const QString& workingDirectory)
+RunningProgram::RunningProgram(const QString& configDir, const QString& workingDirectory, const QStringList& arguments)
     : config_(configDir)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -149,7 +149,7 @@ RunningProgram::RunningProgram(const QString& configDir, const QString& workingD
     env.insert("QT_QPA_PLATFORM", "xcb");
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(workingDirectory);
-    process_.start(qEnvironmentVariable("MORAVEN_EXE"), {});
+    process_.start(qEnvironmentVariable("MORAVEN_EXE"), arguments);
     process_.waitForStarted();
 }
 

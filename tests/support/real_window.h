@@ -61,8 +61,8 @@ private:
 class RunningProgram {
 public:
     RunningProgram();
-    // With $XDG_CONFIG_HOME in configDir, started in workingDirectory.
-    RunningProgram(const QString& configDir, const QString& workingDirectory);
+    // With $XDG_CONFIG_HOME in configDir, started in workingDirectory with the arguments.
+    RunningProgram(const QString& configDir, const QString& workingDirectory, const QStringList& arguments = {});
     ~RunningProgram();
     QProcess& process() { return process_; }
     QString configDir() const { return config_; }
