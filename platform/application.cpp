@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include "platform/accessibility.h"
+#include "platform/box_fit.h"
 #include "engine/errors.h"
 #include "platform/form.h"
 #include "platform/task_bar.h"
@@ -205,7 +206,7 @@ QWidget* TApplication::BoxOwner() const
 
 namespace {
 
-// Centres a box over its owner as it shows. The box works out its own size only
+// Centres a box over its owner as it shows, within the work area. The box works out its own size only
 // then, after Qt has placed it by a size it does not keep.
 class CentreOverOwner : public QObject {
 public:
@@ -217,7 +218,10 @@ public:
         QEvent sizeNow(QEvent::LayoutRequest);
         QCoreApplication::sendEvent(box, &sizeNow);
         const QRect owner = box->parentWidget()->window()->geometry();
-        box->move(owner.center() - QPoint(box->width() / 2, box->height() / 2));
+        // Over an owner near the screen's edge, as close to its centre as the
+        // work area lets it be.
+        box->move(TForm::FitOnScreen(
+            QRect(owner.center() - QPoint(box->width() / 2, box->height() / 2), box->size())));
         return false;
     }
 };
@@ -229,6 +233,7 @@ int TApplication::RunBox(QMessageBox& box)
     // Owned by a window, a box is transient for it and opens centred over it;
     // the owner's entry in the task bar stands for it.
     CentreOverOwner centre;
+    FitBoxToScreen(box);
     if (box.parentWidget()) {
         KeepOffTaskBar(&box);
         box.installEventFilter(&centre);

@@ -2,12 +2,14 @@
 // window and the picker open beneath it both fit the screen, docked.
 #include "support/real_window.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 class RealSmallScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void bothWindowsFitTheScreenDocked();
+    void aBoxOfLongNamesFitsTheScreen();
 };
 
 void RealSmallScreenTest::bothWindowsFitTheScreenDocked()
@@ -45,6 +47,33 @@ void RealSmallScreenTest::bothWindowsFitTheScreenDocked()
     QCOMPARE(picker.topLeft(), folded.bottomLeft() + QPoint(0, 1));
     QVERIFY2(screen.contains(QRect(picker.topLeft(), QSize(picker.width(), int(186 * scale)))),
              qPrintable(QString("the picker's rows run off the screen at %1").arg(picker.top() + int(186 * scale))));
+}
+
+// Three names of 4,200 bytes on the command line: the box that refuses them
+// stays on the screen, its OK button with it.
+void RealSmallScreenTest::aBoxOfLongNamesFitsTheScreen()
+{
+    QTemporaryDir dir;
+    QStringList names;
+    for (char c : {'a', 'b', 'c'})
+        names << QString(4200, QChar(c)) + ".png";
+    RunningProgram program(dir.path() + "/config", dir.path(), names);
+    const QString mainId = WaitForWindow("Moraven");
+    QVERIFY(!mainId.isEmpty());
+    const QSize mainSize = WindowGeometry(mainId).size();
+    QString box;
+    QVERIFY2(QTest::qWaitFor([&] {
+        for (const QString& id : Xdotool({"search", "--onlyvisible", "--name", "^Moraven$"}).split('\n', Qt::SkipEmptyParts))
+            if (WindowGeometry(id).size() != mainSize)
+                box = id;
+        return !box.isEmpty();
+    }, 60000), "no box for the refused names");
+    QTest::qWait(500);
+    const QRect screen(QPoint(0, 0), ScreenSize());
+    const QRect place = WindowGeometry(box);
+    QVERIFY2(screen.contains(place), qPrintable(QString("the box is %1×%2 at %3,%4 on a %5×%6 screen")
+                                                    .arg(place.width()).arg(place.height()).arg(place.x())
+                                                    .arg(place.y()).arg(screen.width()).arg(screen.height())));
 }
 
 QTEST_MAIN(RealSmallScreenTest)
