@@ -15,6 +15,7 @@
 #include "support/bench_program.h"
 
 #include "Unit2/Unit2.h"
+#include "engine/posix_util.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 
@@ -74,8 +75,8 @@ FloorListing FloorRead(const std::string& folder, int count)
     FloorListing listing;
     listing.keyed.reserve(size_t(count));
     listing.bytes.reserve(size_t(count) * 10);
-    DIR* d = opendir(folder.c_str());
-    while (const dirent* e = readdir(d)) {
+    const UniqueDir d(opendir(folder.c_str()));
+    while (const dirent* e = readdir(d.get())) {
         if (e->d_type == DT_DIR)
             continue;
         const size_t length = std::strlen(e->d_name);
@@ -85,7 +86,6 @@ FloorListing FloorRead(const std::string& folder, int count)
         listing.keyed.push_back({key, uint32_t(listing.bytes.size())});
         listing.bytes.append(e->d_name, length + 1);
     }
-    closedir(d);
     const char* base = listing.bytes.data();
     std::sort(listing.keyed.begin(), listing.keyed.end(), [base](const FloorListing::Keyed& a, const FloorListing::Keyed& b) {
         if (a.key != b.key)

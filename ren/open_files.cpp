@@ -51,12 +51,6 @@ std::optional<FolderId> IdOf(const std::string& folder)
     return FolderId{st.st_dev, st.st_ino};
 }
 
-std::string NamePart(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Files dropped together nearly always share one folder: look each folder up once.
 class FolderIds {
 public:
@@ -145,7 +139,7 @@ void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vecto
         if (verdicts[i] != Verdict::Added)
             continue;
         if (folders[i] && folders[i] == picker)
-            names.push_back(NamePart(paths[i]));
+            names.push_back(NameOf(paths[i]));
         else
             verdicts[i] = folders[i] && folders[i] == unopened ? Verdict::FolderNotOpened : Verdict::OtherFolder;
     }
