@@ -18,8 +18,8 @@
 #include "engine/posix_util.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
+#include "ren/startup.h"
 
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -235,8 +235,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QTemporaryDir temp;
-    qputenv("XDG_CONFIG_HOME", (temp.path() + "/config").toUtf8());
+    const BenchFolder temp;
     const std::string parent = QFile::encodeName(temp.path()).toStdString();
     const std::string frames = parent + "/frames";
     MakeFrames(frames, count);
@@ -337,7 +336,6 @@ int main(int argc, char** argv)
     // A million files take a while to remove; do it before the folder's own removal.
     for (const std::string& name : ReadNames(frames))
         unlink((frames + "/" + name).c_str());
-    delete Form1;
-    delete Form2;
+    DestroyForms();
     return status;
 }

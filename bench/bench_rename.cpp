@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -171,8 +170,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QTemporaryDir work;
-    qputenv("XDG_CONFIG_HOME", (work.path() + "/config").toUtf8());
+    const BenchFolder work;
     BenchProgram program(argc, argv);
     int boxes = 0;
     program.app.SetAnswerer([&](const BoxRequest&) {

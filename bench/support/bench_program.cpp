@@ -6,6 +6,11 @@
 #include <QElapsedTimer>
 #include <dirent.h>
 
+BenchFolder::BenchFolder()
+{
+    qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
+}
+
 BenchProgram::BenchProgram(int& argc, char** argv) : qt(argc, argv)
 {
     KeepLargeBlocksReturnable();
