@@ -132,7 +132,7 @@ double FormsRun(const char* from, const char* pattern, int count, bool copy)
     const double seconds = Measured([] { Form1->Button2->click(); });
     if (count == 0)
         return seconds;
-    const std::string last = std::string(1, pattern[0]) + Numbered("", count - 1);
+    const std::string last = pattern[0] + Numbered("", count - 1);
     if (Form1->List1->Count() != count || Form1->List1->Item(count - 1) != last)
         std::fprintf(stderr, "the run did not complete: last entry %s\n", Form1->List1->Item(count - 1).c_str());
     return seconds;

@@ -215,8 +215,11 @@ std::string TDirectoryListBox::EntryPath(int index) const
     if (index >= levels_)
         return (directory_ == "/" ? std::string() : directory_) + "/" + Item(index);
     std::string path = Item(0);
-    for (int i = 1; i <= index; ++i)
-        path += (path == "/" ? "" : "/") + Item(i);
+    for (int i = 1; i <= index; ++i) {
+        if (path != "/")
+            path += '/';
+        path += Item(i);
+    }
     return path;
 }
 
