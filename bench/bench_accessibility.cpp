@@ -18,7 +18,6 @@
 #include "ren/ren.h"
 
 #include <QAccessible>
-#include <QTemporaryDir>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
@@ -70,8 +69,7 @@ struct Step {
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const BenchFolder settings;
     BenchProgram program(argc, argv);
     Application->ProcessMessages();
     TListBox* list = Form1->List1;

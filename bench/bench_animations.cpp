@@ -11,10 +11,10 @@
 #include "platform/region.h"
 #include "ren/fold_animation.h"
 #include "ren/ren.h"
+#include "ren/startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <string>
 
@@ -46,8 +46,7 @@ static double OwnWorkOfASlideMs()
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const BenchFolder settings;
     BenchProgram program(argc, argv);
     Application->ProcessMessages();
 
@@ -71,7 +70,6 @@ int main(int argc, char** argv)
                         ownFold, 100 * ownFold / fold, ownSlide, 100 * ownSlide / open);
         }
     }
-    delete Form1;
-    delete Form2;
+    DestroyForms();
     return 0;
 }

@@ -20,8 +20,7 @@
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const BenchFolder settings;
     BenchProgram program(argc, argv);
     Application->ProcessMessages();
     std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));

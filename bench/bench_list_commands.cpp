@@ -8,10 +8,10 @@
 #include "Unit2/Unit2.h"
 #include "platform/listbox.h"
 #include "ren/ren.h"
+#include "ren/startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -37,8 +37,7 @@ static void Fill(const std::vector<std::string>& names)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    const BenchFolder settings;
     BenchProgram program(argc, argv);
     Application->ProcessMessages();
 
@@ -88,7 +87,6 @@ int main(int argc, char** argv)
                 sortOn / sortFloor);
     std::printf("sorting off              %9.2f ms\n", sortOff);
 
-    delete Form1;
-    delete Form2;
+    DestroyForms();
     return 0;
 }

@@ -15,10 +15,11 @@
 #include "support/bench_program.h"
 
 #include "Unit2/Unit2.h"
+#include "engine/posix_util.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
+#include "ren/startup.h"
 
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -74,8 +75,8 @@ FloorListing FloorRead(const std::string& folder, int count)
     FloorListing listing;
     listing.keyed.reserve(size_t(count));
     listing.bytes.reserve(size_t(count) * 10);
-    DIR* d = opendir(folder.c_str());
-    while (const dirent* e = readdir(d)) {
+    const UniqueDir d(opendir(folder.c_str()));
+    while (const dirent* e = readdir(d.get())) {
         if (e->d_type == DT_DIR)
             continue;
         const size_t length = std::strlen(e->d_name);
@@ -85,7 +86,6 @@ FloorListing FloorRead(const std::string& folder, int count)
         listing.keyed.push_back({key, uint32_t(listing.bytes.size())});
         listing.bytes.append(e->d_name, length + 1);
     }
-    closedir(d);
     const char* base = listing.bytes.data();
     std::sort(listing.keyed.begin(), listing.keyed.end(), [base](const FloorListing::Keyed& a, const FloorListing::Keyed& b) {
         if (a.key != b.key)
@@ -235,8 +235,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QTemporaryDir temp;
-    qputenv("XDG_CONFIG_HOME", (temp.path() + "/config").toUtf8());
+    const BenchFolder temp;
     const std::string parent = QFile::encodeName(temp.path()).toStdString();
     const std::string frames = parent + "/frames";
     MakeFrames(frames, count);
@@ -337,7 +336,6 @@ int main(int argc, char** argv)
     // A million files take a while to remove; do it before the folder's own removal.
     for (const std::string& name : ReadNames(frames))
         unlink((frames + "/" + name).c_str());
-    delete Form1;
-    delete Form2;
+    DestroyForms();
     return status;
 }

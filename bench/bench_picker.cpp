@@ -10,10 +10,10 @@
 
 #include "Unit2/Unit2.h"
 #include "ren/ren.h"
+#include "ren/startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
@@ -44,8 +44,7 @@ int main(int argc, char** argv)
 {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int rounds = 7;
-    QTemporaryDir temp;
-    qputenv("XDG_CONFIG_HOME", (temp.path() + "/config").toUtf8());
+    const BenchFolder temp;
     const std::string parent = temp.path().toStdString();
     const std::string frames = parent + "/frames";
     mkdir(frames.c_str(), 0755);
@@ -108,7 +107,6 @@ int main(int argc, char** argv)
     std::printf("select all + add sorted: %8.2f ms   plain sort:               %8.2f ms   ratio %.2f (target <= 3)\n",
                 pa, fs, pa / fs);
 
-    delete Form1;
-    delete Form2;
+    DestroyForms();
     return 0;
 }

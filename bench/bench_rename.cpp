@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -137,7 +136,7 @@ double FormsRun(const char* from, const char* pattern, int count, bool copy)
     const double seconds = Measured([] { Form1->Button2->click(); });
     if (count == 0)
         return seconds;
-    const std::string last = std::string(1, pattern[0]) + Numbered("", count - 1);
+    const std::string last = pattern[0] + Numbered("", count - 1);
     if (Form1->List1->Count() != count || Form1->List1->Item(count - 1) != last)
         std::fprintf(stderr, "the run did not complete: last entry %s\n", Form1->List1->Item(count - 1).c_str());
     return seconds;
@@ -175,8 +174,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QTemporaryDir work;
-    qputenv("XDG_CONFIG_HOME", (work.path() + "/config").toUtf8());
+    const BenchFolder work;
     BenchProgram program(argc, argv);
     int boxes = 0;
     program.app.SetAnswerer([&](const BoxRequest&) {

@@ -1,6 +1,7 @@
 #include "engine/drives.h"
 
 #include "engine/errors.h"
+#include "engine/posix_util.h"
 #include "engine/text_case.h"
 
 #include <algorithm>
@@ -106,11 +107,11 @@ std::string LabelOfDevice(const std::string& device)
     if (!realpath(device.c_str(), resolved))
         return {};
     const std::string dir = "/dev/disk/by-label";
-    DIR* d = opendir(dir.c_str());
-    if (!d)
+    const UniqueDir d(opendir(dir.c_str()));
+    if (!d.get())
         return {};
     std::string label;
-    while (dirent* e = readdir(d)) {
+    while (dirent* e = readdir(d.get())) {
         if (e->d_name[0] == '.')
             continue;
         char target[PATH_MAX];
@@ -128,7 +129,6 @@ std::string LabelOfDevice(const std::string& device)
             break;
         }
     }
-    closedir(d);
     return label;
 }
 

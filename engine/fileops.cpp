@@ -101,12 +101,6 @@ bool SyncFolder(const std::string& folder)
     return fsync(fd.get()) == 0 || errno == EINVAL;
 }
 
-std::string BaseNameOf(const std::string& name)
-{
-    const size_t slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 bool SameFolder(const std::string& a, const std::string& b)
 {
     struct stat folderA, folderB;
@@ -118,7 +112,7 @@ bool SameFolder(const std::string& a, const std::string& b)
 // link, or both names are the same name in the same folder.
 bool SameEntry(const std::string& a, const std::string& b, const struct stat& file)
 {
-    return file.st_nlink == 1 || (BaseNameOf(a) == BaseNameOf(b) && SameFolder(a, b));
+    return file.st_nlink == 1 || (NameOf(a) == NameOf(b) && SameFolder(a, b));
 }
 
 // A name as a volume that ignores case compares it: Unicode case folding for
@@ -136,18 +130,13 @@ QString FoldedName(const std::string& name)
 
 bool FolderListsName(const std::string& folder, const std::string& name)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
+    const UniqueDir dir(opendir(folder.c_str()));
+    if (!dir.get())
         return false;
-    bool found = false;
-    while (const dirent* e = readdir(dir)) {
-        if (name == e->d_name) {
-            found = true;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
+    while (const dirent* e = readdir(dir.get()))
+        if (name == e->d_name)
+            return true;
+    return false;
 }
 
 // Whether `spelling` reaches the entry of `name` only because the volume
@@ -156,8 +145,8 @@ bool FolderListsName(const std::string& folder, const std::string& name)
 // under its one real name and not under the other spelling.
 bool OtherSpellingOf(const std::string& name, const std::string& spelling)
 {
-    const std::string base = BaseNameOf(name);
-    const std::string other = BaseNameOf(spelling);
+    const std::string base = NameOf(name);
+    const std::string other = NameOf(spelling);
     if (base == other || FoldedName(base) != FoldedName(other) || !SameFolder(name, spelling))
         return false;
     struct stat a, b;

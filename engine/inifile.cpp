@@ -19,7 +19,7 @@ int32_t TIniFile::ReadInteger(const std::string& section, const std::string& ide
 {
     std::string text = ReadString(section, ident, "");
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text = "$" + text.substr(2);
+        text.replace(0, 2, "$");
     int32_t value;
     return TryStrToInt(text, value) ? value : defaultValue;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A settings object over a profile file (platform/profile.h): texts, whole
+// A settings object over a profile file (engine/profile.h): texts, whole
 // numbers and switches, one call to the file per value.
 #include <cstdint>
 #include <string>
@@ -7,8 +7,6 @@
 class TIniFile {
 public:
     explicit TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
-
-    const std::string& FileName() const { return fileName_; }
 
     // At most 2047 bytes of the value; the default when it is missing.
     std::string ReadString(const std::string& section, const std::string& ident, const std::string& defaultValue) const;

@@ -2,6 +2,7 @@
 // Small helpers for the POSIX calls the file and settings functions make on
 // byte names.
 #include <cerrno>
+#include <dirent.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,26 @@ private:
     int fd_;
 };
 
+// Owns a directory stream and closes it, keeping errno, when it goes.
+class UniqueDir {
+public:
+    explicit UniqueDir(DIR* dir = nullptr) : dir_(dir) {}
+    UniqueDir(const UniqueDir&) = delete;
+    UniqueDir& operator=(const UniqueDir&) = delete;
+    ~UniqueDir()
+    {
+        if (dir_) {
+            KeepErrno keep;
+            ::closedir(dir_);
+        }
+    }
+
+    DIR* get() const { return dir_; }
+
+private:
+    DIR* dir_;
+};
+
 // Writes all of data at offset, going on after short writes and interruptions.
 bool WriteAll(int fd, std::string_view data, off_t offset);
 
@@ -72,6 +93,9 @@ std::optional<FolderId> FolderIdOf(const std::string& folder);
 std::string FolderOf(const std::string& path);
 // A name in a folder, as one path.
 std::string PathIn(const std::string& folder, const std::string& name);
+
+// The name a path ends in: all after its last slash, or the whole of a bare name.
+std::string NameOf(const std::string& path);
 
 // A file-size limit (RLIMIT_FSIZE) then fails the write with EFBIG instead of
 // ending the program half-way through it. Cheap to call again.

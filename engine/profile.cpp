@@ -32,12 +32,6 @@ constexpr int kMaxLinks = 8;
 constexpr std::string_view kTemporaryLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kTemporarySuffix = 6;
 
-std::string NameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool MakeFolders(const std::string& path)
 {
     struct stat st;
@@ -349,13 +343,13 @@ void RemoveStaleProfileTemporaries(const std::string& fileName)
     const int listFd = openat(at.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
         return;
-    DIR* list = fdopendir(listFd);
-    if (!list) {
+    const UniqueDir list(fdopendir(listFd));
+    if (!list.get()) {
         close(listFd);
         return;
     }
     const uid_t uid = geteuid();
-    while (const dirent* entry = readdir(list)) {
+    while (const dirent* entry = readdir(list.get())) {
         const char* name = entry->d_name;
         if (!IsTemporaryName(name, at.name))
             continue;
@@ -370,5 +364,4 @@ void RemoveStaleProfileTemporaries(const std::string& fileName)
             continue;
         unlinkat(listFd, name, 0);
     }
-    closedir(list);
 }

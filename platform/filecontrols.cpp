@@ -2,8 +2,9 @@
 
 #include "engine/drives.h"
 
-#include "engine/text_case.h"
 #include "engine/errors.h"
+#include "engine/posix_util.h"
+#include "engine/text_case.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
@@ -25,12 +26,12 @@ namespace {
 // file, since it can be renamed like one. Either list may be left out.
 void ReadDirectory(const std::string& dir, NameArena* files, std::vector<std::string>* subdirs)
 {
-    DIR* d = opendir(dir.c_str());
-    if (!d)
+    const UniqueDir d(opendir(dir.c_str()));
+    if (!d.get())
         RaiseInOutError(dir, errno);
-    const int fd = dirfd(d);
+    const int fd = dirfd(d.get());
     errno = 0;
-    while (const dirent* e = readdir(d)) {
+    while (const dirent* e = readdir(d.get())) {
         const char* name = e->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
@@ -45,10 +46,8 @@ void ReadDirectory(const std::string& dir, NameArena* files, std::vector<std::st
             files->Add(name);
         errno = 0;
     }
-    const int error = errno;
-    closedir(d);
-    if (error != 0)
-        RaiseInOutError(dir, error);
+    if (errno != 0)
+        RaiseInOutError(dir, errno);
 }
 
 // Entering a drive means its root can be opened.
@@ -216,8 +215,11 @@ std::string TDirectoryListBox::EntryPath(int index) const
     if (index >= levels_)
         return (directory_ == "/" ? std::string() : directory_) + "/" + Item(index);
     std::string path = Item(0);
-    for (int i = 1; i <= index; ++i)
-        path += (path == "/" ? "" : "/") + Item(i);
+    for (int i = 1; i <= index; ++i) {
+        if (path != "/")
+            path += '/';
+        path += Item(i);
+    }
     return path;
 }
 

@@ -1,15 +1,14 @@
 #include "ren/command_line.h"
 
+#include "engine/drives.h"
 #include "platform/application.h"
 #include "ren/open_files.h"
 
 #include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #if !defined(MORAVEN_VERSION) || !defined(MORAVEN_APP_ID)
 #error "the build gives the program's version and application id"
@@ -20,18 +19,6 @@ namespace {
 std::vector<std::string> Arguments(int argc, char** argv)
 {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
-}
-
-std::string CurrentDirectory()
-{
-    std::string buffer(4096, '\0');
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE)
-            return {};
-        buffer.resize(buffer.size() * 2);
-    }
-    buffer.resize(buffer.find('\0'));
-    return buffer;
 }
 
 }  // namespace

@@ -38,12 +38,6 @@ const char* Reason(Verdict verdict)
 // A box of ten thousand lines helps nobody; the first ones show what went wrong.
 constexpr size_t kListedRefusals = 20;
 
-std::string NamePart(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Files dropped together nearly always share one folder: look each folder up once.
 class FolderIds {
 public:
@@ -139,7 +133,7 @@ void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vecto
         if (verdicts[i] != Verdict::Added)
             continue;
         if (folders[i] && folders[i] == listFolder)
-            names.push_back(NamePart(paths[i]));
+            names.push_back(NameOf(paths[i]));
         else
             verdicts[i] = folders[i] && folders[i] == unopened ? Verdict::FolderNotOpened : Verdict::OtherFolder;
     }

@@ -15,7 +15,9 @@ class TForm1 : public TForm {
 public:
     TForm1();
 
-    // Controls as declared; ren/form1.cpp creates them, later ones lying above earlier ones.
+    // Controls. ren/form1.cpp creates them in an order of its own, not this one,
+    // and that order stacks them: where two overlap, the one it creates later
+    // lies above (Edit2 over the lowest rows of Edit1).
     TButton* Button1;         // "Выбрать файло": slides the picker open or shut
     TEdit* Edit1;             // "Маска:": the name pattern, each '#' one digit
     TLabel* Label1;           // "Маска:"

@@ -52,5 +52,9 @@ std::string ExtractSuffix(const std::string& entry)
     const auto stop = entry.find_last_of("./\\");
     if (stop == std::string::npos)
         return "." + entry;
-    return "." + entry.substr(stop + 1);
+    // Appended to the dot, not a literal before a temporary: GCC 12 at -O3
+    // takes that for an overlapping copy (-Wrestrict, GCC bug 105651).
+    std::string suffix = ".";
+    suffix.append(entry, stop + 1);
+    return suffix;
 }

@@ -376,7 +376,7 @@ void AccessibilityTest::selectionChangesAreTold()
     EventLog::Entries().clear();
     std::vector<std::string> many(5000);
     for (size_t i = 0; i < many.size(); ++i)
-        many[i] = "n" + std::to_string(i);
+        many[i] = 'n' + std::to_string(i);
     Form1->List1->AddItems(std::move(many));
     Form1->N1->trigger();  // "Выбрать все"
     QTRY_VERIFY(std::any_of(EventLog::Entries().begin(), EventLog::Entries().end(), [](const EventLog::Entry& e) {

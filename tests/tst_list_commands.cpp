@@ -111,8 +111,8 @@ void ListCommandsTest::removingMatchesDeletingOneAtATime()
         Form1->List1->Clear();
         walk.Clear();
         for (int i = 0; i < count; ++i) {
-            Form1->List1->Add("e" + std::to_string(i));
-            walk.Add("e" + std::to_string(i));
+            Form1->List1->Add('e' + std::to_string(i));
+            walk.Add('e' + std::to_string(i));
         }
         // Clicks and Ctrl+clicks set focus, anchor and selection alike in both.
         for (int clicks = random.bounded(0, 6); count > 0 && clicks > 0; --clicks) {
@@ -239,7 +239,7 @@ void ListCommandsTest::entriesKeepTheirBytesAndPlaceThroughEveryChange()
         case 8:
             // Replacing every entry in turn, as a run does.
             for (int i = 0; i < n; ++i) {
-                const std::string t = "r" + std::to_string(step) + "_" + std::to_string(i);
+                const std::string t = 'r' + std::to_string(step) + "_" + std::to_string(i);
                 list->SetItem(i, t);
                 model[size_t(i)] = t;
             }
@@ -267,7 +267,7 @@ void ListCommandsTest::selectAll()
     QFETCH(int, entries);
     QFETCH(bool, selectsAll);
     for (int i = 0; i < entries; ++i)
-        Form1->List1->Add("f" + std::to_string(i));
+        Form1->List1->Add('f' + std::to_string(i));
     if (entries > 0)
         CtrlClick(1);  // one entry already selected stays selected
     Activate();
@@ -306,7 +306,7 @@ void ListCommandsTest::sortingOnSortsAndOffKeepsTheOrder()
 void ListCommandsTest::switchingSortingLosesTheSelectionButKeepsThePlace()
 {
     for (int i = 40; i > 0; --i)
-        Form1->List1->Add("n" + std::to_string(i));
+        Form1->List1->Add('n' + std::to_string(i));
     Form1->List1->SetTopIndex(12);
     CtrlClick(14);
     CtrlClick(16);

@@ -27,7 +27,8 @@ private slots:
 
     void controls_data();
     void controls();
-    void controlsAreCreatedInOrder();
+    void controlsAsDesigned();
+    void overlapsAreDrawnAsDesigned();
     void labelsShowTheirWholeText();
     void startsShownAndShaped();
     void firstActivationFocusesThePattern();
@@ -98,18 +99,8 @@ void MainWindowTest::controls()
     CheckControlRow(Form1);
 }
 
-void MainWindowTest::controlsAreCreatedInOrder()
+void MainWindowTest::controlsAsDesigned()
 {
-    const QStringList expected = {"Shape1", "Label1", "Label2", "Gauge1", "Label3", "Label4", "Label5", "Label6",
-                                  "Label7", "Shape2", "Label8", "Button1", "Edit1", "Button2", "Edit2", "List1",
-                                  "c1", "c2", "c3", "c4", "c5", "c6", "Frmt", "mint", "Edit3", "sect", "msect",
-                                  "Button4", "Edit4", "Button3", "BitBtn1"};
-    QStringList actual;
-    for (QObject* child : Form1->children())
-        if (child->isWidgetType() && !qobject_cast<QMenu*>(child))
-            actual << child->objectName();
-    QCOMPARE(actual, expected);
-
     QVERIFY(Form1->Edit3->isReadOnly());
     QCOMPARE(Form1->Edit3->toolTip(), QStringLiteral("Результат"));
     QCOMPARE(Form1->mint->maxLength(), 2);
@@ -122,6 +113,31 @@ void MainWindowTest::controlsAreCreatedInOrder()
     QCOMPARE(Form1->Label7->text(), QStringLiteral("Moraven"));
     QCOMPARE(Form1->Label7->pos(), QPoint(40, 8));
     QCOMPARE(Form1->Label7->height(), 19);
+}
+
+// Where controls overlap, by a pixel at their edges or, for the pattern, by its
+// lowest five rows, the one that shows is the one the window was designed with.
+void MainWindowTest::overlapsAreDrawnAsDesigned()
+{
+    const QStringList expected = {
+        "BitBtn1 over Button4, Label3, Label4, Label5, mint, sect",
+        "Button1 over Gauge1",
+        "c1 over Button1, Button2",
+        "c2 over Button2, c1",
+        "c3 over Button2, c2",
+        "c4 over c3",
+        "c5 over Button1, c1, Gauge1",
+        "c6 over c4",
+        "Edit2 over Edit1",
+        "Edit4 over Button2, c3, c4",
+        "Frmt over c4, c6",
+        "List1 over Button1, Button2, Gauge1, Label1, Label2, Label8",
+        "Shape2 over Label7",
+    };
+    QCOMPARE(Overlaps(Form1, Form1->Shape1), expected);
+    // A press on the pattern's lowest five rows goes to the first number.
+    QCOMPARE(Form1->childAt(300, 47), static_cast<QWidget*>(Form1->Edit1));
+    QCOMPARE(Form1->childAt(300, 48), static_cast<QWidget*>(Form1->Edit2));
 }
 
 void MainWindowTest::labelsShowTheirWholeText()

@@ -29,7 +29,8 @@ private slots:
     void controls();
     void look_data();
     void look();
-    void createdInOrderAndShrunk();
+    void overlapsAreDrawnAsDesigned();
+    void startsShrunkWithItsButtonsAndMenus();
     void tabFollowsTheTabOrder();
     void listsShowTheStartDirectory();
     void openedDriveListIsLimeOnBlack();
@@ -210,13 +211,21 @@ void PickerTest::look()
     QCOMPARE(w->font().pixelSize(), 11);
 }
 
-void PickerTest::createdInOrderAndShrunk()
+// Where controls overlap, by a pixel at their edges, the one that shows is the
+// one the window was designed with.
+void PickerTest::overlapsAreDrawnAsDesigned()
 {
-    QStringList created;
-    for (QObject* child : Form2->children())
-        if (child->isWidgetType() && !qobject_cast<QMenu*>(child))
-            created << child->objectName();
-    QCOMPARE(created, QStringList({"Shape1", "dir1", "File1", "BitBtn1", "drive1", "Button1", "CheckBox1"}));
+    const QStringList expected = {
+        "BitBtn1 over dir1, File1",
+        "CheckBox1 over BitBtn1",
+        "drive1 over BitBtn1, dir1, File1",
+        "File1 over dir1",
+    };
+    QCOMPARE(Overlaps(Form2, Form2->Shape1), expected);
+}
+
+void PickerTest::startsShrunkWithItsButtonsAndMenus()
+{
     QCOMPARE(Form2->DefaultButton, static_cast<QAbstractButton*>(Form2->BitBtn1));
     QCOMPARE(Form2->CancelButton, static_cast<QAbstractButton*>(Form2->Button1));
     QVERIFY(!Form2->CheckBox1->Checked());

@@ -262,8 +262,8 @@ void RenameRunTest::order()
     Run();
 
     QCOMPARE(seen, order);
-    const Names expected = {"f" + numbers.toStdString().substr(0, 1), "f" + numbers.toStdString().substr(1, 1),
-                            "f" + numbers.toStdString().substr(2, 1)};
+    const Names expected = {'f' + numbers.toStdString().substr(0, 1), 'f' + numbers.toStdString().substr(1, 1),
+                            'f' + numbers.toStdString().substr(2, 1)};
     QCOMPARE(Entries(), expected);
     QCOMPARE(ReadFile(expected[0]), std::string("A"));
     QCOMPARE(ReadFile(expected[1]), std::string("B"));
@@ -296,7 +296,7 @@ void RenameRunTest::movingFramesUpInPlace()
         QCOMPARE(Entries(), (Names{"s3", "s4", "s5", "s6", "s7"}));
         QCOMPARE(Listing(), (Names{"s3", "s4", "s5", "s6", "s7"}));
         for (int k = 1; k <= 5; ++k)
-            QCOMPARE(ReadFile("s" + std::to_string(k + 2)), "s" + std::to_string(k));
+            QCOMPARE(ReadFile('s' + std::to_string(k + 2)), 's' + std::to_string(k));
     } else {
         // s1, s2 and s3 meet names still taken; s4 and s5 move.
         QCOMPARE(fixture->boxes.size(), size_t(3));
@@ -599,10 +599,10 @@ void RenameRunTest::gaugeCountsProcessedEntries()
     QFETCH(std::vector<int>, gauge);
     Names names;
     for (int i = 1; i <= entries; ++i)
-        names.push_back("f" + std::to_string(i));
+        names.push_back('f' + std::to_string(i));
     MakeJobList(names);
     if (taken >= 0)
-        WriteFile("x" + std::to_string(taken + 1), "taken");
+        WriteFile('x' + std::to_string(taken + 1), "taken");
     Form1->c6->SetChecked(fromLast);
     fixture->answer = IDOK;
     std::vector<int> seen;
@@ -876,7 +876,7 @@ void RenameRunTest::gaugeRepaintsOnceAFrame()
 {
     Names entries;
     for (int i = 0; i < 3000; ++i)
-        entries.push_back("f" + std::to_string(i));
+        entries.push_back('f' + std::to_string(i));
     MakeJobList(entries);
     Type(Form1->Edit1, "x####");
     QTest::qWait(50);

@@ -21,10 +21,9 @@ void RealMainWindowTest::showsRoundedAndDragsAndEndsOnEsc()
 {
     WhiteBackdrop backdrop;
     RunningProgram program;
-    const QString id = WaitForWindow("Moraven");
+    const QString id = WaitForMainWindow(500);
     QVERIFY2(!id.isEmpty(), "the main window never showed");
     QCOMPARE(WindowGeometry(id), MainRect());
-    QTest::qWait(500);
 
     const QImage screen = GrabScreen();
     auto at = [&](int x, int y) { return screen.pixel(kMainOrigin.x() + x, kMainOrigin.y() + y); };
@@ -63,10 +62,9 @@ void RealMainWindowTest::drawsTheWholePattern()
     // The pattern edit's lowest rows lie under the first-number edit; an
     // underscore, where the exact name matters most, must still be drawn.
     RunningProgram program;
-    const QString id = WaitForWindow("Moraven");
+    const QString id = WaitForMainWindow();
     QVERIFY(!id.isEmpty());
     const QPoint main = WindowGeometry(id).topLeft();
-    QTest::qWait(300);
     Xdotool({"mousemove", QString::number(main.x() + 344), QString::number(main.y() + 40)});
     Xdotool({"click", "1"});
     Xdotool({"type", "--delay", "60", "g_____"});
@@ -94,9 +92,8 @@ void RealMainWindowTest::drawsTheWholePattern()
 void RealMainWindowTest::closingFromOutsideEndsTheProgramWithTheSettingsWritten()
 {
     RunningProgram program;
-    const QString id = WaitForWindow("Moraven");
+    const QString id = WaitForMainWindow();
     QVERIFY(!id.isEmpty());
-    QTest::qWait(300);
     const QString settings = program.configDir() + "/moraven/renamer.ini";
     QFile::remove(settings);
 

@@ -30,9 +30,8 @@ void RealPickerTest::entersAddsAndEnds()
 {
     WhiteBackdrop backdrop;
     RunningProgram program;
-    const QString mainId = WaitForWindow("Moraven");
+    const QString mainId = WaitForMainWindow();
     QVERIFY(!mainId.isEmpty());
-    QTest::qWait(300);
     // The program started in this folder; a subfolder appears under it.
     const QString start = program.configDir();
     QVERIFY(QDir(start).mkpath("frames"));

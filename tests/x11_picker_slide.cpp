@@ -83,9 +83,8 @@ void RealPickerSlideTest::slidesOutRoundedAndFollowsADrag()
 {
     WhiteBackdrop backdrop;
     RunningProgram program;
-    const QString mainId = WaitForWindow("Moraven");
+    const QString mainId = WaitForMainWindow();
     QVERIFY(!mainId.isEmpty());
-    QTest::qWait(300);
 
     const QString pickerId = TogglePicker(kMainOrigin, true);
     QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
@@ -121,9 +120,8 @@ void RealPickerSlideTest::slidesOutRoundedAndFollowsADrag()
 void RealPickerSlideTest::opensDockedEveryTimeAsPartOfTheMainWindow()
 {
     RunningProgram program;
-    const QString mainId = WaitForWindow("Moraven");
+    const QString mainId = WaitForMainWindow();
     QVERIFY(!mainId.isEmpty());
-    QTest::qWait(300);
     const QPoint main = WindowGeometry(mainId).topLeft();
 
     for (int time = 1; time <= 10; ++time) {

@@ -15,9 +15,8 @@ private slots:
 void RealSmallScreenTest::bothWindowsFitTheScreenDocked()
 {
     RunningProgram program;
-    const QString mainId = WaitForWindow("Moraven");
+    const QString mainId = WaitForMainWindow();
     QVERIFY(!mainId.isEmpty());
-    QTest::qWait(300);
     const QRect screen(QPoint(0, 0), ScreenSize());
     const QRect main = WindowGeometry(mainId);
     QVERIFY2(screen.contains(main), qPrintable(QString("the main window runs off the screen at %1,%2")

@@ -1,9 +1,15 @@
 #include "support/bench_program.h"
 
+#include "engine/posix_util.h"
 #include "ren/startup.h"
 
 #include <QElapsedTimer>
 #include <dirent.h>
+
+BenchFolder::BenchFolder()
+{
+    qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
+}
 
 BenchProgram::BenchProgram(int& argc, char** argv) : qt(argc, argv)
 {
@@ -23,10 +29,9 @@ double TimeMs(const std::function<void()>& fn)
 std::vector<std::string> ReadNames(const std::string& folder)
 {
     std::vector<std::string> names;
-    DIR* d = opendir(folder.c_str());
-    while (const dirent* e = readdir(d))
+    const UniqueDir d(opendir(folder.c_str()));
+    while (const dirent* e = readdir(d.get()))
         if (e->d_type != DT_DIR)
             names.emplace_back(e->d_name);
-    closedir(d);
     return names;
 }

@@ -3,13 +3,26 @@
 #include "platform/application.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <functional>
 #include <string>
 #include <vector>
 
+// A temporary folder of the benchmark's own, removed at its end, for its data
+// and, in its subfolder "config", the settings: XDG_CONFIG_HOME points there
+// from its construction on.
+class BenchFolder {
+public:
+    BenchFolder();
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
 // Qt with the program's style and fonts, the application object, then the
-// picker and the main window created in the program's order. Point
-// XDG_CONFIG_HOME at a folder of the benchmark's own before constructing it.
+// picker and the main window created in the program's order. Make a
+// BenchFolder before constructing it: the main window reads the settings.
 struct BenchProgram {
     BenchProgram(int& argc, char** argv);
     QApplication qt;

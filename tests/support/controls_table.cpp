@@ -51,3 +51,24 @@ void CheckControlRow(const QWidget* window)
     QCOMPARE(w->isEnabled(), enabled);
     QCOMPARE(w->accessibleDescription(), name);
 }
+
+QStringList Overlaps(const QWidget* window, const QWidget* backdrop)
+{
+    // A widget's children in QObject's list are in stacking order, lowest first.
+    QList<const QWidget*> controls;
+    for (const QObject* child : window->children())
+        if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow())
+            controls << static_cast<const QWidget*>(child);
+    QStringList lines;
+    for (qsizetype upper = 0; upper < controls.size(); ++upper) {
+        QStringList lower;
+        for (qsizetype i = 0; i < upper; ++i)
+            if (controls[i] != backdrop && controls[i]->geometry().intersects(controls[upper]->geometry()))
+                lower << controls[i]->objectName();
+        lower.sort(Qt::CaseInsensitive);
+        if (!lower.isEmpty())
+            lines << controls[upper]->objectName() + " over " + lower.join(", ");
+    }
+    lines.sort(Qt::CaseInsensitive);
+    return lines;
+}

@@ -46,6 +46,14 @@ QString WaitForWindow(const QString& title, int timeoutMs)
     return {};
 }
 
+QString WaitForMainWindow(int settleMs)
+{
+    const QString id = WaitForWindow(QStringLiteral("Moraven"));
+    if (!id.isEmpty())
+        QTest::qWait(settleMs);
+    return id;
+}
+
 QRect WindowGeometry(const QString& windowId)
 {
     // "X=283\nY=95\nWIDTH=418\nHEIGHT=226\nSCREEN=0"

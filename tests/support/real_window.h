@@ -19,6 +19,10 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 60000);
 // or an empty string when none shows in time.
 QString WaitForWindow(const QString& title, int timeoutMs = 10000);
 
+// The program's main window ("Moraven") once it shows, given settleMs more to
+// be placed and drawn: its id, or an empty string when it did not show in time.
+QString WaitForMainWindow(int settleMs = 300);
+
 // The window's place and size on the screen.
 QRect WindowGeometry(const QString& windowId);
 
