@@ -10,6 +10,7 @@
 #include "renaming/new_name.h"
 #include "renaming/pattern.h"
 #include "ren/ren.h"
+#include "ren/run_risks.h"
 
 #include <optional>
 
@@ -88,6 +89,8 @@ void TForm1::Button2Click(TObject*)
 {
     LastIndex = List1->Count() - 1;
     if (LastIndex < 0 || Edit1->Text().find('#') == std::string::npos || !IsDigitString(Edit2->Text()))
+        return;
+    if (!GoOnDespiteRunRisks())
         return;
 
     LockInputs();

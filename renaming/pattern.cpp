@@ -45,12 +45,12 @@ std::string ExpandPattern(const std::string& pattern, int32_t n)
     return std::string(reversed.rbegin(), reversed.rend());
 }
 
-std::string ExtractSuffix(const std::string& entry)
+std::string ExtractSuffix(std::string_view entry)
 {
     // '/' is the directory separator here, so it ends the suffix as '\' does:
     // "frames.old/shot" keeps ".shot", not ".old/shot".
     const auto stop = entry.find_last_of("./\\");
     if (stop == std::string::npos)
-        return "." + entry;
-    return "." + entry.substr(stop + 1);
+        return "." + std::string(entry);
+    return "." + std::string(entry.substr(stop + 1));
 }
