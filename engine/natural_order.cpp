@@ -74,6 +74,8 @@ uint64_t NaturalKey(std::string_view name, size_t skip)
     uint64_t key = 0;
     int filled = 0;
     const auto put = [&](unsigned byte) {
+        if (filled == 8)
+            return;
         key = key << 8 | (byte & 0xFF);
         ++filled;
     };
@@ -91,12 +93,12 @@ uint64_t NaturalKey(std::string_view name, size_t skip)
             put('0' + unsigned(length));
         } else {
             put('9');
-            if (filled < 8) {
-                // A run this long is compared in full, so the key ends here.
-                if (length - 9 >= 0xFF)
-                    break;
-                put(unsigned(length - 9));
-            }
+            // A run too long for its length to fit a byte is compared in
+            // full: its key ends at a length byte no shorter run has.
+            const bool tooLong = length - 9 >= 0xFF;
+            put(tooLong ? 0xFF : unsigned(length - 9));
+            if (tooLong)
+                break;
         }
         for (size_t k = run.significant; k < run.end && filled < 8; k += 2) {
             const unsigned high = unsigned(name[k] - '0');
