@@ -206,6 +206,7 @@ public:
         setTabOrder(table_, natural_);
         setTabOrder(natural_, run_);
         setTabOrder(run_, close_);
+        table_->setFocus();
 
         connect(natural_, &QPushButton::clicked, this, [this] { Application->Dispatch([this] { OrderByValue(); }); });
         connect(run_, &QPushButton::clicked, this, [this] {
@@ -269,6 +270,7 @@ QDialog* OpenPreview()
         return nullptr;
     auto* dialog = new PreviewDialog;
     dialog->show();
+    dialog->activateWindow();
     return dialog;
 }
 
