@@ -373,7 +373,7 @@ int main(int argc, char** argv)
             Form1->Edit2->SetText("0");
             previewFloor.push_back(Time([&] {
                 NameArena names;
-                ReadFolderNames(frames, names);
+                ReadFolderNames(frames, [&](std::string_view name) { names.Add(name); });
                 const NamingOptions naming{"r#######", 0, false, false};
                 size_t bytes = 0;
                 for (int i = 0; i < count; ++i)

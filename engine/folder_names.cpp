@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <dirent.h>
 
-bool ReadFolderNames(const std::string& folder, NameArena& names)
+bool ReadFolderNames(const std::string& folder, const std::function<void(std::string_view)>& each)
 {
     DIR* d = opendir(folder.c_str());
     if (!d)
@@ -12,7 +12,7 @@ bool ReadFolderNames(const std::string& folder, NameArena& names)
     while (const dirent* e = readdir(d)) {
         const char* name = e->d_name;
         if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
-            names.Add(name);
+            each(name);
         errno = 0;
     }
     const int error = errno;

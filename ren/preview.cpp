@@ -1,6 +1,7 @@
 #include "ren/preview.h"
 
 #include "engine/folder_names.h"
+#include "engine/name_arena.h"
 #include "platform/look.h"
 #include "ren/findings_text.h"
 #include "ren/ren.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <unordered_set>
 
 namespace {
 
@@ -233,13 +233,15 @@ private:
         // The model lets go of the old entries before they are read anew.
         model_.Show(nullptr);
         in_ = ReadRunInputs();
+        // The run resolves entries against the current directory; so does
+        // this. Only names the run could give are kept.
         NameArena names;
-        std::unordered_set<std::string_view> folder;
-        // The run resolves entries against the current directory; so does this.
-        if (ReadFolderNames(".", names)) {
-            folder.reserve(names.Count());
-            names.ForEach([&](uint32_t, std::string_view name) { folder.insert(name); });
-        }
+        ReadFolderNames(".", [&](std::string_view name) {
+            if (MayBeNewName(name, in_.naming))
+                names.Add(name);
+        });
+        NameIndex folder(names.Count());
+        names.ForEach([&](uint32_t, std::string_view name) { folder.Insert(name); });
         const ListFindings found = FindAll(in_.entries, in_.naming, in_.shape, folder, kShown);
         summary_->setText(Shown(Summary(in_, found)));
         natural_->setEnabled(found.disorder.count != 0);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -143,9 +142,24 @@ Finding<size_t> FindOutOfRange(const NamingOptions& naming, size_t entries, size
                            std::numeric_limits<int64_t>::max(), shown);
 }
 
+bool MayBeNewName(std::string_view name, const NamingOptions& naming)
+{
+    const std::string& pattern = naming.pattern;
+    // A negative number widens its places with a sign; such names are not
+    // worth telling apart.
+    if (naming.firstNumber < 0)
+        return true;
+    if (naming.keepExtension ? name.size() <= pattern.size() || name[pattern.size()] != '.'
+                             : name.size() != pattern.size())
+        return false;
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] == '#' ? !IsDigit(name[i]) : name[i] != pattern[i])
+            return false;
+    return true;
+}
+
 Finding<size_t> FindExistingTargets(const std::vector<std::string_view>& entries, const NamingOptions& naming,
-                                    RunShape shape, const std::unordered_set<std::string_view>& folder,
-                                    size_t shown)
+                                    RunShape shape, const NameIndex& folder, size_t shown)
 {
     Finding<size_t> found;
     if (entries.empty())
@@ -158,25 +172,23 @@ Finding<size_t> FindExistingTargets(const std::vector<std::string_view>& entries
     std::vector<Taken> taken;
     for (size_t i = 0; i < entries.size(); ++i) {
         std::optional<std::string> target = NewName(naming, int32_t(i), lastIndex, entries[i]);
-        if (target && folder.count(*target))
+        if (target && folder.Contains(*target))
             taken.push_back({i, std::move(*target)});
     }
     // A taken name is free by its turn when the run has already renamed the
     // entry of that name away; only those entries need their turns looked up.
-    std::unordered_map<std::string_view, size_t> turnOf;
-    const auto turn = [&](size_t index) { return shape.fromLast ? entries.size() - 1 - index : index; };
+    NameIndex turnOf(shape.copying ? 0 : taken.size());
+    const auto turn = [&](size_t index) { return uint32_t(shape.fromLast ? entries.size() - 1 - index : index); };
     if (!shape.copying && !taken.empty()) {
         for (const Taken& t : taken)
-            turnOf.emplace(t.target, std::numeric_limits<size_t>::max());
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const auto it = turnOf.find(entries[i]);
-            if (it != turnOf.end())
-                it->second = std::min(it->second, turn(i));
-        }
+            turnOf.Insert(t.target, std::numeric_limits<uint32_t>::max());
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (uint32_t* first = turnOf.Find(entries[i]))
+                *first = std::min(*first, turn(i));
     }
     for (const Taken& t : taken) {
-        const auto it = turnOf.find(t.target);
-        if (it != turnOf.end() && it->second < turn(t.index))
+        const uint32_t* first = turnOf.Find(t.target);
+        if (first && *first < turn(t.index))
             continue;
         ++found.count;
         if (found.at.size() < shown)
@@ -186,7 +198,7 @@ Finding<size_t> FindExistingTargets(const std::vector<std::string_view>& entries
 }
 
 ListFindings FindAll(const std::vector<std::string_view>& entries, const NamingOptions& naming, RunShape shape,
-                     const std::unordered_set<std::string_view>& folder, size_t shown)
+                     const NameIndex& folder, size_t shown)
 {
     ListFindings findings;
     findings.files = entries.size();

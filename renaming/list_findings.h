@@ -5,13 +5,13 @@
 // out scrambled), new names wider than the pattern or beyond the 32-bit range,
 // and new names already taken in the folder. Pure functions on the entries'
 // bytes, the naming options and the folder's names.
+#include "renaming/name_index.h"
 #include "renaming/new_name.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 // The number a name carries: its last run of digits before the extension
@@ -58,12 +58,18 @@ struct RunShape {
     bool fromLast = false;
 };
 
+// Whether a name is one the run could give under these options: the pattern's
+// other characters in place, digits at its places, and, with extensions kept,
+// a dot after them. Only such names of the folder need to be looked up, so a
+// folder of a million frames under another name costs no index at all.
+bool MayBeNewName(std::string_view name, const NamingOptions& naming);
+
 // Entries whose new name names a file of the folder at the moment the run
 // reaches them: one a rename refuses, a copy replaces or refuses. A file that
-// an earlier entry of a renaming run moves away is free by then.
+// an earlier entry of a renaming run moves away is free by then. The folder
+// needs to hold only the names that MayBeNewName admits.
 Finding<size_t> FindExistingTargets(const std::vector<std::string_view>& entries, const NamingOptions& naming,
-                                    RunShape shape, const std::unordered_set<std::string_view>& folder,
-                                    size_t shown);
+                                    RunShape shape, const NameIndex& folder, size_t shown);
 
 struct ListFindings {
     size_t files = 0;
@@ -71,4 +77,4 @@ struct ListFindings {
     Finding<size_t> disorder, overflow, existing, outOfRange;
 };
 ListFindings FindAll(const std::vector<std::string_view>& entries, const NamingOptions& naming, RunShape shape,
-                     const std::unordered_set<std::string_view>& folder, size_t shown);
+                     const NameIndex& folder, size_t shown);

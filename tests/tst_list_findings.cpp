@@ -53,6 +53,8 @@ private slots:
     void carriedNumber();
     void findings_data();
     void findings();
+    void mayBeNewName_data();
+    void mayBeNewName();
 };
 
 void ListFindingsTest::carriedNumber_data()
@@ -139,6 +141,12 @@ void ListFindingsTest::findings_data()
     QTest::newRow("a target another file holds")
         << Names{"a", "b"} << std::string("f#") << 1 << false << false << false << Names{"a", "b", "f2", "x"}
         << std::string("holes  | disorder  | overflow  | existing 1 | range ");
+    Names crowded;
+    for (int i = 0; i < 40; ++i)
+        crowded.push_back("g" + std::to_string(i));
+    QTest::newRow("a target among many names")
+        << Names{"g3", "g5"} << std::string("g##") << 38 << false << false << false << crowded
+        << std::string("holes 4 (1 missing) | disorder  | overflow  | existing 0,1 | range ");
     QTest::newRow("a folder of that name counts too")
         << Names{"a"} << std::string("f#") << 1 << false << false << false << Names{"a", "f1"}
         << std::string("holes  | disorder  | overflow  | existing 0 | range ");
@@ -175,11 +183,41 @@ void ListFindingsTest::findings()
     QFETCH(std::string, found);
 
     const std::vector<std::string_view> views(entries.begin(), entries.end());
-    const std::unordered_set<std::string_view> taken(folder.begin(), folder.end());
+    // Only what the preview indexes: the names the run could give.
+    NameIndex taken;
+    for (const std::string& name : folder)
+        if (MayBeNewName(name, NamingOptions{pattern, first, reverse, false}))
+            taken.Insert(name);
     const NamingOptions naming{pattern, first, reverse, false};
     const ListFindings findings = FindAll(views, naming, RunShape{copying, fromLast}, taken, kShown);
     QCOMPARE(findings.files, entries.size());
     QCOMPARE(Describe(findings), found);
+}
+
+void ListFindingsTest::mayBeNewName_data()
+{
+    QTest::addColumn<std::string>("name");
+    QTest::addColumn<bool>("keepExtension");
+    QTest::addColumn<bool>("may");  // under the pattern "shot_##"
+    QTest::newRow("digits at the places") << std::string("shot_07") << false << true;
+    QTest::newRow("a letter at a place") << std::string("shot_0x") << false << false;
+    QTest::newRow("another character") << std::string("shoT_07") << false << false;
+    QTest::newRow("too long without extensions") << std::string("shot_07.png") << false << false;
+    QTest::newRow("too short") << std::string("shot_7") << false << false;
+    QTest::newRow("an extension kept") << std::string("shot_07.png") << true << true;
+    QTest::newRow("a bare dot kept") << std::string("shot_07.") << true << true;
+    QTest::newRow("no dot where one is kept") << std::string("shot_07") << true << false;
+    QTest::newRow("something else before the dot") << std::string("shot_07x.png") << true << false;
+}
+
+void ListFindingsTest::mayBeNewName()
+{
+    QFETCH(std::string, name);
+    QFETCH(bool, keepExtension);
+    QFETCH(bool, may);
+    QCOMPARE(MayBeNewName(name, NamingOptions{"shot_##", 1, false, keepExtension}), may);
+    // A negative first number may put a sign anywhere: every name may be one.
+    QVERIFY(MayBeNewName(name, NamingOptions{"shot_##", -5, false, keepExtension}));
 }
 
 QTEST_APPLESS_MAIN(ListFindingsTest)
