@@ -284,6 +284,16 @@ int main(int argc, char** argv)
             addOn{"add all, sorting on", {}, {}}, f5Natural{"F5, numbers by value", {}, {}},
             addNatural{"add all, sorted by value", {}, {}}, preview{"preview of every entry", {}, {}};
         std::vector<Sample> keyedFloor, copyFloor, sortFloor, previewFloor;
+        // Every file of the list selected and added, as the user does it.
+        const auto addAll = [] {
+            Form2->N1Click(Form2->N1);
+            Form2->BitBtn1Click(Form2->BitBtn1);
+            Form1->List1->repaint();
+        };
+        const auto pressF5 = [] {
+            Form2->N2Click(Form2->N2);
+            Form2->File1->repaint();
+        };
         Form2->dir1->SetDirectory(frames);
         for (int round = 0; round < rounds; ++round) {
             FloorListing floorListing;
@@ -299,10 +309,7 @@ int main(int argc, char** argv)
             const std::string names = floorListing.bytes;
             floorListing = {};
 
-            f5.program.push_back(Time([] {
-                Form2->N2Click(Form2->N2);
-                Form2->File1->repaint();
-            }));
+            f5.program.push_back(Time(pressF5));
             Form2->dir1->SetDirectory(parent);
             Application->ProcessMessages();
             choose.program.push_back(Time([&] {
@@ -329,11 +336,7 @@ int main(int argc, char** argv)
             Form1->List1->Clear();
             Form1->List1->SetSorted(false);
             Form2->File1->ClearSelection();
-            addOff.program.push_back(Time([] {
-                Form2->N1Click(Form2->N1);
-                Form2->BitBtn1Click(Form2->BitBtn1);
-                Form1->List1->repaint();
-            }));
+            addOff.program.push_back(Time(addAll));
 
             std::vector<std::string> unsorted = ReadNames(frames);
             sortFloor.push_back(Time([&] { std::sort(unsorted.begin(), unsorted.end(), LessNoCase); }));
@@ -341,11 +344,7 @@ int main(int argc, char** argv)
             Form1->List1->Clear();
             Form1->List1->SetSorted(true);
             Form2->File1->ClearSelection();
-            addOn.program.push_back(Time([] {
-                Form2->N1Click(Form2->N1);
-                Form2->BitBtn1Click(Form2->BitBtn1);
-                Form1->List1->repaint();
-            }));
+            addOn.program.push_back(Time(addAll));
             if (Form1->List1->Count() != count) {
                 std::fprintf(stderr, "the job list holds %d entries, not %d\n", Form1->List1->Count(), count);
                 return 1;
@@ -353,19 +352,12 @@ int main(int argc, char** argv)
             Form1->List1->Clear();
 
             Form2->N4->trigger();
-            f5Natural.program.push_back(Time([] {
-                Form2->N2Click(Form2->N2);
-                Form2->File1->repaint();
-            }));
+            f5Natural.program.push_back(Time(pressF5));
             if (round == 0 && !NaturallyOrdered(Form2->File1, count))
                 return 1;
             Form1->List1->SetSorted(true);
             Form2->File1->ClearSelection();
-            addNatural.program.push_back(Time([] {
-                Form2->N1Click(Form2->N1);
-                Form2->BitBtn1Click(Form2->BitBtn1);
-                Form1->List1->repaint();
-            }));
+            addNatural.program.push_back(Time(addAll));
             if (round == 0 && !NaturallyOrdered(Form1->List1, count))
                 return 1;
 
