@@ -171,7 +171,8 @@ public:
         summary_ = new QLabel(this);
         summary_->setWordWrap(true);
         summary_->setTextFormat(Qt::PlainText);
-        summary_->setAccessibleName(QStringLiteral("Сводка"));
+        // Read out by its own text, as the dialog opens.
+        summary_->setObjectName(QStringLiteral("Summary"));
         SetColors(summary_, clLime, Qt::black);
 
         table_ = new QTableView(this);
@@ -222,8 +223,10 @@ public:
 private:
     QPushButton* Button(const char* caption)
     {
+        // A focused button takes Enter itself; elsewhere Enter runs, as on
+        // the main window.
         auto* button = new QPushButton(QString::fromUtf8(caption), this);
-        button->setAutoDefault(false);
+        button->setAutoDefault(true);
         SetButtonTextColor(button, Qt::black);
         return button;
     }

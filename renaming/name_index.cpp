@@ -42,10 +42,13 @@ void NameIndex::Insert(std::string_view name, uint32_t value)
 
 uint32_t* NameIndex::Find(std::string_view name)
 {
-    if (!name.data())
-        name = std::string_view("", 0);
-    Slot& slot = slots_[SlotOf(name)];
+    Slot& slot = slots_[SlotOf(name.data() ? name : std::string_view("", 0))];
     return slot.name.data() ? &slot.value : nullptr;
+}
+
+bool NameIndex::Contains(std::string_view name) const
+{
+    return slots_[SlotOf(name.data() ? name : std::string_view("", 0))].name.data() != nullptr;
 }
 
 void NameIndex::Grow()

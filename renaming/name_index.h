@@ -14,7 +14,7 @@ public:
     void Insert(std::string_view name, uint32_t value = 0);
     // The value of the name, or null when it is not there.
     uint32_t* Find(std::string_view name);
-    bool Contains(std::string_view name) const { return const_cast<NameIndex*>(this)->Find(name) != nullptr; }
+    bool Contains(std::string_view name) const;
     size_t Size() const { return size_; }
 
 private:

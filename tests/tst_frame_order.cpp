@@ -58,12 +58,11 @@ QPushButton* ButtonOf(QWidget* dialog, const QString& text)
     return nullptr;
 }
 
+// The dialog's one text: a screen reader reads it as the dialog opens.
 QString SummaryOf(QWidget* dialog)
 {
-    for (QLabel* label : dialog->findChildren<QLabel*>())
-        if (label->accessibleName() == QStringLiteral("Сводка"))
-            return label->text();
-    return "<no summary>";
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    return labels.size() == 1 ? labels[0]->text() : "<no summary>";
 }
 
 QStringList Column(QTableView* table, int column)
@@ -203,10 +202,19 @@ void FrameOrderTest::previewByKeyboard()
     QVERIFY(dialog);
     QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog);
 
-    // Esc closes it and nothing is renamed.
+    // Esc closes it, and so does Enter on "Закрыть"; nothing is renamed.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(Form1->List1->Count(), 4);
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->List1->setFocus();
+    QTest::keyClick(Form1->List1, Qt::Key_F3);
+    dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog);
+    ButtonOf(dialog, "Закрыть")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(Form1->List1->Items(), (Names{"shot_1.png", "shot_10.png", "shot_2.png", "shot_4.png"}));
 
     // Tab reaches every button, each with a name a screen reader reads; Enter
     // starts the run, which asks nothing more: the findings were in view.
