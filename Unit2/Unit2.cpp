@@ -58,6 +58,8 @@ void TForm2::CreateControls()
     PopupMenu1 = new TPopupMenu(File1, "PopupMenu1");
     N1 = new TMenuItem(PopupMenu1, "N1", "Выбрать все", QKeySequence(Qt::CTRL | Qt::Key_A));
     N2 = new TMenuItem(PopupMenu1, "N2", "Обновить", QKeySequence(Qt::Key_F5));
+    N4 = new TMenuItem(PopupMenu1, "N4", "Числа по значению", QKeySequence());
+    N4->setCheckable(true);
     PopupMenu2 = new TPopupMenu(dir1, "PopupMenu2");
     N3 = new TMenuItem(PopupMenu2, "N3", "Обновить", QKeySequence(Qt::Key_F5));
 
@@ -86,6 +88,7 @@ void TForm2::ConnectHandlers()
     N1->OnClick = [this](TObject* s) { N1Click(s); };
     N2->OnClick = [this](TObject* s) { N2Click(s); };
     N3->OnClick = [this](TObject* s) { N3Click(s); };
+    N4->OnClick = [this](TObject* s) { N4Click(s); };
 }
 
 void TForm2::FormCreate(TObject*)

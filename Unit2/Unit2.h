@@ -26,6 +26,7 @@ public:
     TMenuItem* N2;              // "Обновить" (F5): read the file list again
     TPopupMenu* PopupMenu2;     // the directory list's menu
     TMenuItem* N3;              // "Обновить" (F5): read the directory list again
+    TMenuItem* N4;              // "Числа по значению": digit runs ordered by value, both lists
 
     // What the main window asks of the picker (Unit2/picker_calls.cpp).
     // Locks or frees the controls that add files or move the folder: the file
@@ -39,6 +40,10 @@ public:
     void OpenFolder(const std::string& path);
     // The folder whose files the file list shows: a full path.
     const std::string& Folder() const;
+    // "Числа по значению": the file list, and the job list while it is
+    // sorted, order digit runs by value; setting it re-sorts both (Unit2/picker_order.cpp).
+    bool NaturalOrder() const;
+    void SetNaturalOrder(bool on);
     // "Чистить список": the job list is emptied after a completed run.
     bool ClearsJobListAfterRun() const;
     // The docking rule: the picker's left edge on the main window's left edge,
@@ -61,6 +66,7 @@ public:
     void N1Click(TObject* Sender);
     void N2Click(TObject* Sender);
     void N3Click(TObject* Sender);
+    void N4Click(TObject* Sender);        // Unit2/picker_order.cpp
 
 private:
     void CreateControls();   // Unit2/Unit2.cpp

@@ -6,6 +6,10 @@
 //  - adding every file to the job list with "Сортировать" off, against a copy
 //    of the names' bytes into fresh memory, and with it on, against a plain
 //    sort of the names;
+//  - with "Числа по значению" on, F5 in the file list against the same listing
+//    floor, and adding every file to the sorted job list against the same sort;
+//  - opening the preview on every entry, against one read of the folder and
+//    the new name of every entry;
 //  - in "memory" mode, the peak memory above idle while both lists fill with
 //    every name and a rename run goes through them, stage by stage, against
 //    the bytes of those names.
@@ -17,8 +21,14 @@
 #include "Unit2/Unit2.h"
 #include "engine/posix_util.h"
 #include "ren/ren.h"
+#include "ren/preview.h"
 #include "ren/rename_run.h"
 #include "ren/startup.h"
+#include "engine/folder_names.h"
+#include "engine/natural_order.h"
+#include "renaming/new_name.h"
+
+#include <QDialog>
 
 #include <algorithm>
 #include <cstdio>
@@ -165,6 +175,21 @@ void Print(const Figure& f)
     PrintLine("", "cpu", pc, lc);
 }
 
+// The program's order must be the one asked for, or the figure means nothing.
+bool NaturallyOrdered(const TCustomListBox* list, int count)
+{
+    if (list->Count() != count) {
+        std::fprintf(stderr, "%s holds %d names, not %d\n", qPrintable(list->objectName()), list->Count(), count);
+        return false;
+    }
+    for (int i = 1; i < count; ++i)
+        if (CompareNatural(list->ItemView(i - 1), list->ItemView(i)) > 0) {
+            std::fprintf(stderr, "%s is out of order by value at %d\n", qPrintable(list->objectName()), i);
+            return false;
+        }
+    return true;
+}
+
 size_t NameBytes(const TCustomListBox* list)
 {
     size_t bytes = 0;
@@ -255,8 +280,19 @@ int main(int argc, char** argv)
     } else {
         Figure f5{"F5 in the file list", {}, {}}, choose{"choosing the folder", {}, {}},
             end{"end of a run (both lists re-read)", {}, {}}, addOff{"add all, sorting off", {}, {}},
-            addOn{"add all, sorting on", {}, {}};
-        std::vector<Sample> keyedFloor, copyFloor, sortFloor;
+            addOn{"add all, sorting on", {}, {}}, f5Natural{"F5, numbers by value", {}, {}},
+            addNatural{"add all, sorted by value", {}, {}}, preview{"preview of every entry", {}, {}};
+        std::vector<Sample> keyedFloor, copyFloor, sortFloor, previewFloor;
+        // Every file of the list selected and added, as the user does it.
+        const auto addAll = [] {
+            Form2->N1Click(Form2->N1);
+            Form2->BitBtn1Click(Form2->BitBtn1);
+            Form1->List1->repaint();
+        };
+        const auto pressF5 = [] {
+            Form2->N2Click(Form2->N2);
+            Form2->File1->repaint();
+        };
         Form2->dir1->SetDirectory(frames);
         for (int round = 0; round < rounds; ++round) {
             FloorListing floorListing;
@@ -272,10 +308,7 @@ int main(int argc, char** argv)
             const std::string names = floorListing.bytes;
             floorListing = {};
 
-            f5.program.push_back(Time([] {
-                Form2->N2Click(Form2->N2);
-                Form2->File1->repaint();
-            }));
+            f5.program.push_back(Time(pressF5));
             Form2->dir1->SetDirectory(parent);
             Application->ProcessMessages();
             choose.program.push_back(Time([&] {
@@ -302,11 +335,7 @@ int main(int argc, char** argv)
             Form1->List1->Clear();
             Form1->List1->SetSorted(false);
             Form2->File1->ClearSelection();
-            addOff.program.push_back(Time([] {
-                Form2->N1Click(Form2->N1);
-                Form2->BitBtn1Click(Form2->BitBtn1);
-                Form1->List1->repaint();
-            }));
+            addOff.program.push_back(Time(addAll));
 
             std::vector<std::string> unsorted = ReadNames(frames);
             sortFloor.push_back(Time([&] { std::sort(unsorted.begin(), unsorted.end(), LessNoCase); }));
@@ -314,22 +343,52 @@ int main(int argc, char** argv)
             Form1->List1->Clear();
             Form1->List1->SetSorted(true);
             Form2->File1->ClearSelection();
-            addOn.program.push_back(Time([] {
-                Form2->N1Click(Form2->N1);
-                Form2->BitBtn1Click(Form2->BitBtn1);
-                Form1->List1->repaint();
-            }));
+            addOn.program.push_back(Time(addAll));
             if (Form1->List1->Count() != count) {
                 std::fprintf(stderr, "the job list holds %d entries, not %d\n", Form1->List1->Count(), count);
                 return 1;
             }
             Form1->List1->Clear();
+
+            Form2->N4->trigger();
+            f5Natural.program.push_back(Time(pressF5));
+            if (round == 0 && !NaturallyOrdered(Form2->File1, count))
+                return 1;
+            Form1->List1->SetSorted(true);
+            Form2->File1->ClearSelection();
+            addNatural.program.push_back(Time(addAll));
+            if (round == 0 && !NaturallyOrdered(Form1->List1, count))
+                return 1;
+
+            Form1->Edit1->SetText("r#######");
+            Form1->Edit2->SetText("0");
+            previewFloor.push_back(Time([&] {
+                NameArena names;
+                ReadFolderNames(frames, [&](std::string_view name) { names.Add(name); });
+                const NamingOptions naming{"r#######", 0, false, false};
+                size_t bytes = 0;
+                for (int i = 0; i < count; ++i)
+                    bytes += NewName(naming, i, count - 1, Form1->List1->ItemView(i))->size();
+                if (bytes == 0 || names.Count() != size_t(count))
+                    std::printf(" ");
+            }));
+            preview.program.push_back(Time([] {
+                QDialog* dialog = OpenPreview();
+                dialog->repaint();
+                dialog->close();
+            }));
+            Application->ProcessMessages();
+            Form2->N4->trigger();
+            Form1->List1->Clear();
         }
         f5.floor = choose.floor = end.floor = keyedFloor;
         addOff.floor = copyFloor;
         addOn.floor = sortFloor;
+        f5Natural.floor = keyedFloor;
+        addNatural.floor = sortFloor;
+        preview.floor = previewFloor;
         std::printf("%d files, %d rounds; min, median, max of each\n", count, rounds);
-        for (const Figure* f : {&f5, &choose, &end, &addOff, &addOn})
+        for (const Figure* f : {&f5, &choose, &end, &addOff, &addOn, &f5Natural, &addNatural, &preview})
             Print(*f);
     }
 

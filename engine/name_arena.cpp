@@ -154,32 +154,9 @@ void NameArena::Release(uint32_t ref)
         FreeBlock(index);
 }
 
-namespace {
-
-// Twelve bytes, not sixteen: at a million names the sort's working set is the
-// largest thing alive while a folder is listed.
-#pragma pack(push, 4)
-struct KeyedRef {
-    uint64_t key;
-    uint32_t ref;
-};
-#pragma pack(pop)
-
-}  // namespace
-
 std::vector<uint32_t> SortedNoCase(const NameArena& names)
 {
-    std::vector<KeyedRef> keyed;
-    keyed.reserve(names.Count());
-    names.ForEach([&](uint32_t ref, std::string_view text) { keyed.push_back({FoldedKey(text), ref}); });
-    std::sort(keyed.begin(), keyed.end(), [&](const KeyedRef& a, const KeyedRef& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        const int order = CompareTextNoCaseAfterKey(names.Get(a.ref), names.Get(b.ref));
-        return order != 0 ? order < 0 : a.ref < b.ref;
-    });
-    std::vector<uint32_t> refs(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        refs[i] = keyed[i].ref;
-    return refs;
+    return SortedByKey(
+        names, [](std::string_view text) { return FoldedKey(text); },
+        [](std::string_view a, std::string_view b) { return CompareTextNoCaseAfterKey(a, b); });
 }

@@ -125,6 +125,41 @@ private:
     size_t count_ = 0;
 };
 
+// The references of an arena nothing was released from, ordered by an 8-byte
+// key of each string and, where keys are equal, by compareAfterKey (negative,
+// zero or positive); equal strings stay in the order they were added. Sorting
+// a long list then mostly compares numbers and reads a name only on a tie.
+template <class KeyOf, class CompareAfterKey>
+std::vector<uint32_t> SortedByKey(const NameArena& names, KeyOf keyOf, CompareAfterKey compareAfterKey);
+
 // The references of an arena nothing was released from, ordered by
 // CompareTextNoCase, equal strings in the order they were added.
 std::vector<uint32_t> SortedNoCase(const NameArena& names);
+
+#include <algorithm>
+
+template <class KeyOf, class CompareAfterKey>
+std::vector<uint32_t> SortedByKey(const NameArena& names, KeyOf keyOf, CompareAfterKey compareAfterKey)
+{
+    // Twelve bytes, not sixteen: at a million names the sort's working set is
+    // the largest thing alive while a folder is listed.
+#pragma pack(push, 4)
+    struct KeyedRef {
+        uint64_t key;
+        uint32_t ref;
+    };
+#pragma pack(pop)
+    std::vector<KeyedRef> keyed;
+    keyed.reserve(names.Count());
+    names.ForEach([&](uint32_t ref, std::string_view text) { keyed.push_back({keyOf(text), ref}); });
+    std::sort(keyed.begin(), keyed.end(), [&](const KeyedRef& a, const KeyedRef& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        const int order = compareAfterKey(names.Get(a.ref), names.Get(b.ref));
+        return order != 0 ? order < 0 : a.ref < b.ref;
+    });
+    std::vector<uint32_t> refs(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        refs[i] = keyed[i].ref;
+    return refs;
+}

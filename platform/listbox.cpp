@@ -90,7 +90,7 @@ int TCustomListBox::InsertPosition(std::string_view text) const
         return Count();
     // After any equal entries, so entries that compare equal keep their order.
     auto it = std::upper_bound(refs_.begin(), refs_.end(), text,
-                               [this](std::string_view a, uint32_t b) { return CompareTextNoCase(a, names_.Get(b)) < 0; });
+                               [this](std::string_view a, uint32_t b) { return CompareNames(a, names_.Get(b)) < 0; });
     return int(it - refs_.begin());
 }
 
@@ -235,7 +235,7 @@ void TCustomListBox::Assign(const std::vector<std::string>& items)
         names.Add(item);
     std::vector<uint32_t> refs;
     if (sorted_) {
-        refs = SortedNoCase(names);
+        refs = SortedInOrder(names);
     } else {
         refs.reserve(items.size());
         names.ForEach([&](uint32_t ref, std::string_view) { refs.push_back(ref); });
@@ -326,17 +326,43 @@ void TCustomListBox::DeleteSelected()
     NotifyEntriesChanged(this);
 }
 
+std::vector<uint32_t> TCustomListBox::SortedInOrder(const NameArena& names) const
+{
+    return nameOrder_ == TNameOrder::Natural ? SortedNatural(names) : SortedNoCase(names);
+}
+
 void TCustomListBox::SetSorted(bool sorted)
 {
     if (sorted == sorted_)
         return;
+    sorted_ = sorted;
+    Rebuild();
+}
+
+void TCustomListBox::SetNameOrder(TNameOrder order)
+{
+    if (order == nameOrder_)
+        return;
+    nameOrder_ = order;
+    if (sorted_)
+        Rebuild();
+}
+
+void TCustomListBox::Rebuild()
+{
     const int focused = itemIndex_;
     const int top = TopIndex();
-    sorted_ = sorted;
     std::vector<uint32_t> refs = std::move(refs_);
-    if (sorted)
-        std::stable_sort(refs.begin(), refs.end(), [this](uint32_t a, uint32_t b) { return NameLess(a, b); });
     NameArena names = std::move(names_);
+    if (sorted_) {
+        // Copied out in their present order, the names take the keyed sort,
+        // whose ties keep that order.
+        NameArena inOrder;
+        for (uint32_t ref : refs)
+            inOrder.Add(names.Get(ref));
+        names = std::move(inOrder);
+        refs = SortedInOrder(names);
+    }
     AssignInOrder(std::move(names), std::move(refs));
     itemIndex_ = focused < Count() ? focused : -1;
     SetTopIndex(top);

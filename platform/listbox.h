@@ -9,12 +9,17 @@
 // valid UTF-8) and shown decoded as UTF-8.
 #include "platform/application.h"
 #include "engine/name_arena.h"
+#include "engine/natural_order.h"
 #include "engine/text_case.h"
 
 #include <QAbstractScrollArea>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// How a sorted list orders its names: without regard to case one byte at a
+// time ('f10' before 'f2'), or with digit runs taken as numbers ('f2' first).
+enum class TNameOrder { NoCase, Natural };
 
 class TCustomListBox : public QAbstractScrollArea {
     Q_OBJECT
@@ -58,6 +63,10 @@ public:
     // indices are kept, and the selection is lost.
     bool Sorted() const { return sorted_; }
     void SetSorted(bool sorted);
+    // The order a sorted list keeps; a real change re-sorts a sorted list as
+    // SetSorted does, the selection lost, and an unsorted one keeps its order.
+    TNameOrder NameOrder() const { return nameOrder_; }
+    void SetNameOrder(TNameOrder order);
 
     // The focused entry, drawn with a focus frame; -1 for none.
     int ItemIndex() const { return itemIndex_; }
@@ -85,6 +94,9 @@ protected:
     // Replaces every entry with the arena's strings in the order given, which
     // must already be the list's order when it is sorted; the selection is lost.
     void AssignInOrder(NameArena names, std::vector<uint32_t> refs);
+    // The references of an arena nothing was released from, in the list's
+    // sorted order, equal names in the order they were added.
+    std::vector<uint32_t> SortedInOrder(const NameArena& names) const;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -97,7 +109,13 @@ protected:
 private:
     int InsertPosition(std::string_view text) const;
     // The list's order on two of its entries' references.
-    bool NameLess(uint32_t a, uint32_t b) const { return CompareTextNoCase(names_.Get(a), names_.Get(b)) < 0; }
+    int CompareNames(std::string_view a, std::string_view b) const
+    {
+        return nameOrder_ == TNameOrder::Natural ? CompareNatural(a, b) : CompareTextNoCase(a, b);
+    }
+    bool NameLess(uint32_t a, uint32_t b) const { return CompareNames(names_.Get(a), names_.Get(b)) < 0; }
+    // Rebuilds the list in its present order, sorted when it is.
+    void Rebuild();
     // Adds the count texts that eachText(add) hands to add, one call each.
     template <class EachText>
     void AppendAll(size_t count, EachText eachText);
@@ -118,6 +136,7 @@ private:
     int itemIndex_ = -1;
     int anchor_ = -1;
     bool sorted_ = false;
+    TNameOrder nameOrder_ = TNameOrder::NoCase;
     bool multiSelect_ = true;
     bool integralHeight_ = false;
     bool adjustingHeight_ = false;

@@ -148,6 +148,7 @@ void TForm1::CreateControls()
 
     PopupMenu1 = new TPopupMenu(List1, "PopupMenu1");
     N1 = new TMenuItem(PopupMenu1, "N1", "Выбрать все", QKeySequence(Qt::CTRL | Qt::Key_A));
+    N2 = new TMenuItem(PopupMenu1, "N2", "Предпросмотр", QKeySequence(Qt::Key_F3));
 
     DefaultButton = Button2;
     CancelButton = Button3;
@@ -176,4 +177,5 @@ void TForm1::ConnectHandlers()
     msect->OnChange = [this](TObject* s) { msectChange(s); };
     List1->OnDblClick = [this](TObject* s) { List1DblClick(s); };
     N1->OnClick = [this](TObject* s) { N1Click(s); };
+    N2->OnClick = [this](TObject* s) { N2Click(s); };
 }

@@ -51,6 +51,7 @@ public:
     TBitBtn* BitBtn1;         // "Убрать из списка": removes the selected entries
     TPopupMenu* PopupMenu1;   // the job list's menu
     TMenuItem* N1;            // "Выбрать все" (Ctrl+A)
+    TMenuItem* N2;            // "Предпросмотр" (F3): the new names and what the run would meet
 
     void WMMove(TMessage& Msg);                           // ren/main_window.cpp
     void WMNCHitTest(TMessage& Msg);                      // ren/main_window.cpp
@@ -69,6 +70,7 @@ public:
     void List1DblClick(TObject* Sender);                  // ren/fold_animation.cpp
     void BitBtn1Click(TObject* Sender);                   // ren/list_commands.cpp
     void N1Click(TObject* Sender);                        // ren/list_commands.cpp
+    void N2Click(TObject* Sender);                        // ren/preview.cpp
 
 private:
     void CreateControls();   // ren/form1.cpp

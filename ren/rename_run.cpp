@@ -12,6 +12,7 @@
 #include "ren/failure_reason.h"
 #include "ren/job_folder.h"
 #include "ren/ren.h"
+#include "ren/run_risks.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -123,6 +124,8 @@ void TForm1::Button2Click(TObject*)
 {
     LastIndex = List1->Count() - 1;
     if (LastIndex < 0 || Edit1->Text().find('#') == std::string::npos || !IsDigitString(Edit2->Text()))
+        return;
+    if (!GoOnDespiteRunRisks())
         return;
 
     const FocusReturn focusReturn;

@@ -41,6 +41,9 @@ void ReadSettings()
     Form1->c4->SetChecked(ini.ReadBool(kMain, "Rewrite", false));
     Form1->c5->SetChecked(ini.ReadBool(kMain, "Sort", false));
     Form1->c6->SetChecked(ini.ReadBool(kMain, "Shift", false));
+    // Files older than this key lack it: names order as they always did.
+    if (ini.ReadBool(kMain, "Natural", false))
+        Form2->SetNaturalOrder(true);
 }
 
 void WriteSettings()
@@ -58,4 +61,5 @@ void WriteSettings()
     ini.WriteBool(kMain, "Rewrite", Form1->c4->Checked());
     ini.WriteBool(kMain, "Sort", Form1->c5->Checked());
     ini.WriteBool(kMain, "Shift", Form1->c6->Checked());
+    ini.WriteBool(kMain, "Natural", Form2->NaturalOrder());
 }

@@ -5,7 +5,7 @@
 #include <limits>
 
 std::optional<std::string> NewName(const NamingOptions& options, int32_t index, int32_t lastIndex,
-                                   const std::string& entry)
+                                   std::string_view entry)
 {
     const int64_t place = options.reverse ? int64_t(lastIndex) - index : int64_t(index);
     const int64_t number = int64_t(options.firstNumber) + place;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct NamingOptions {
     std::string pattern;         // "Маска:": each '#' one digit place
@@ -17,4 +18,4 @@ struct NamingOptions {
 // in reverse order; a number outside the 32-bit range gives no name, since a
 // wrapped number would be another entry's name.
 std::optional<std::string> NewName(const NamingOptions& options, int32_t index, int32_t lastIndex,
-                                   const std::string& entry);
+                                   std::string_view entry);

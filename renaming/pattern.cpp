@@ -45,16 +45,14 @@ std::string ExpandPattern(const std::string& pattern, int32_t n)
     return std::string(reversed.rbegin(), reversed.rend());
 }
 
-std::string ExtractSuffix(const std::string& entry)
+std::string ExtractSuffix(std::string_view entry)
 {
     // '/' is the directory separator here, so it ends the suffix as '\' does:
     // "frames.old/shot" keeps ".shot", not ".old/shot".
     const auto stop = entry.find_last_of("./\\");
-    if (stop == std::string::npos)
-        return "." + entry;
     // Appended to the dot, not a literal before a temporary: GCC 12 at -O3
     // takes that for an overlapping copy (-Wrestrict, GCC bug 105651).
     std::string suffix = ".";
-    suffix.append(entry, stop + 1);
+    suffix.append(stop == std::string::npos ? entry : entry.substr(stop + 1));
     return suffix;
 }

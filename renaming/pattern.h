@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // True for a non-empty text of the digits '0' to '9' only.
 bool IsDigitString(const std::string& text);
@@ -17,4 +18,4 @@ std::string ExpandPattern(const std::string& pattern, int32_t n);
 
 // The ending that "Хранить расширения" appends: '.' and what follows the
 // entry's last '.', '\' or '/'.
-std::string ExtractSuffix(const std::string& entry);
+std::string ExtractSuffix(std::string_view entry);

@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   fusefat exfat-fuse dosfstools exfatprogs
   desktop-file-utils appstream libqt6svg6 hicolor-icon-theme dpkg-dev libglib2.0-bin
+  ffmpeg
 )
 
 missing=()

@@ -620,15 +620,18 @@ void RenameRunTest::firstNumbers_data()
     QTest::addColumn<bool>("reverseNumbers");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<Names>("result");
-    QTest::addColumn<int>("boxes");
-    QTest::newRow("leading zeros") << "007" << false << "x###" << Names{"x007", "x008", "x009"} << 0;
+    QTest::addColumn<QStringList>("boxes");  // the captions of the boxes shown, answered OK
+    const QStringList none;
+    QTest::newRow("leading zeros") << "007" << false << "x###" << Names{"x007", "x008", "x009"} << none;
     QTest::newRow("top of the range") << "2147483645" << false << "##########"
-                                      << Names{"2147483645", "2147483646", "2147483647"} << 0;
+                                      << Names{"2147483645", "2147483646", "2147483647"} << none;
     QTest::newRow("the last number leaves the range")
-        << "2147483646" << false << "##########" << Names{"2147483646", "2147483647", "c"} << 1;
+        << "2147483646" << false << "##########" << Names{"2147483646", "2147483647", "c"} << QStringList{"ErRoR"};
     QTest::newRow("reversed, the first number leaves the range")
-        << "2147483647" << true << "##########" << Names{"a", "b", "2147483647"} << 2;
-    QTest::newRow("fewer places than digits") << "98" << false << "x#" << Names{"x8", "x9", "x0"} << 0;
+        << "2147483647" << true << "##########" << Names{"a", "b", "2147483647"} << QStringList{"ErRoR", "ErRoR"};
+    // Asked once before the run; OK goes on as before.
+    QTest::newRow("fewer places than digits")
+        << "98" << false << "x#" << Names{"x8", "x9", "x0"} << QStringList{"Moraven"};
 }
 
 void RenameRunTest::firstNumbers()
@@ -637,7 +640,7 @@ void RenameRunTest::firstNumbers()
     QFETCH(bool, reverseNumbers);
     QFETCH(QString, pattern);
     QFETCH(Names, result);
-    QFETCH(int, boxes);
+    QFETCH(QStringList, boxes);
     MakeJobList({"a", "b", "c"});
     Form1->c1->SetChecked(reverseNumbers);
     Type(Form1->Edit1, pattern.toUtf8());
@@ -645,11 +648,13 @@ void RenameRunTest::firstNumbers()
     fixture->answer = IDOK;
     Run();
 
-    QCOMPARE(int(fixture->boxes.size()), boxes);
+    QStringList captions;
     for (const BoxRequest& box : fixture->boxes) {
-        QCOMPARE(box.caption, std::string("ErRoR"));
-        QVERIFY2(box.text.ends_with(std::string("! ::]\n") + kNumberOutOfRange), box.text.c_str());
+        captions << QString::fromStdString(box.caption);
+        if (box.caption == "ErRoR")
+            QVERIFY2(box.text.ends_with(std::string("! ::]\n") + kNumberOutOfRange), box.text.c_str());
     }
+    QCOMPARE(captions, boxes);
     QCOMPARE(Entries(), result);
     QCOMPARE(Listing(), Sorted(result));
     QVERIFY(AllEnabled(LockedControls(), true));

@@ -116,19 +116,21 @@ void SettingsTest::firstStartHasDefaultsAndWritesNothingUntilExit()
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     QVERIFY(Application->Terminated());
     const QList<QByteArray> lines = Settings().split('\n');
-    QCOMPARE(lines.size(), 13);  // the header, eleven keys and the end of the last line
+    QCOMPARE(lines.size(), 14);  // the header, twelve keys and the end of the last line
     QCOMPARE(lines.front(), QByteArray("[Main]"));
     QVERIFY(lines.back().isEmpty());
 }
 
 void SettingsTest::exitWritesAndTheNextStartReads_data()
 {
-    QTest::addColumn<QStringList>("checked");  // boxes the user checks
-    QTest::addColumn<QByteArray>("switches");  // Clear to Shift as the file holds them
-    QTest::newRow("patterns with extensions, sorted") << QStringList{"c2", "c5"} << QByteArray("0 0 1 0 0 1 0");
-    QTest::newRow("everything on") << QStringList{"CheckBox1", "c1", "c2", "c3", "c4", "c5", "c6"}
-                                   << QByteArray("1 1 1 1 1 1 1");
-    QTest::newRow("overwriting chosen, copying not") << QStringList{"c3", "c4", "c3"} << QByteArray("0 0 0 0 1 0 0");
+    QTest::addColumn<QStringList>("checked");  // boxes and menu items the user checks
+    QTest::addColumn<QByteArray>("switches");  // Clear to Natural as the file holds them
+    QTest::newRow("patterns with extensions, sorted") << QStringList{"c2", "c5"} << QByteArray("0 0 1 0 0 1 0 0");
+    QTest::newRow("everything on") << QStringList{"CheckBox1", "c1", "c2", "c3", "c4", "c5", "c6", "N4"}
+                                   << QByteArray("1 1 1 1 1 1 1 1");
+    QTest::newRow("overwriting chosen, copying not") << QStringList{"c3", "c4", "c3"} << QByteArray("0 0 0 0 1 0 0 0");
+    QTest::newRow("numbers by value, chosen twice") << QStringList{"N4", "N4"} << QByteArray("0 0 0 0 0 0 0 0");
+    QTest::newRow("numbers by value") << QStringList{"N4"} << QByteArray("0 0 0 0 0 0 0 1");
 }
 
 void SettingsTest::exitWritesAndTheNextStartReads()
@@ -143,6 +145,10 @@ void SettingsTest::exitWritesAndTheNextStartReads()
     QTest::keyClicks(Form1->Edit1, "shot####");
     QTest::keyClicks(Form1->Edit2, "1");
     for (const QString& name : checked) {
+        if (auto* item = Form2->findChild<TMenuItem*>(name)) {
+            item->trigger();
+            continue;
+        }
         auto* box = Form1->findChild<TCheckBox*>(name);
         if (!box)
             box = Form2->findChild<TCheckBox*>(name);
@@ -154,7 +160,7 @@ void SettingsTest::exitWritesAndTheNextStartReads()
     const QList<QByteArray> s = switches.split(' ');
     const QByteArray expected = Lines({"[Main]", "CurDir=" + frames, "Mask=shot####", "FirNum=1", "Drive=99",
                                        "Clear=" + s[0], "Reverse=" + s[1], "Ext=" + s[2], "Copy=" + s[3],
-                                       "Rewrite=" + s[4], "Sort=" + s[5], "Shift=" + s[6]});
+                                       "Rewrite=" + s[4], "Sort=" + s[5], "Shift=" + s[6], "Natural=" + s[7]});
     QCOMPARE(Settings(), expected);
 
     Restart();
@@ -168,6 +174,10 @@ void SettingsTest::exitWritesAndTheNextStartReads()
         QVERIFY2(boxes[i]->Checked() == (s[i] == "1"), qPrintable(boxes[i]->objectName()));
     QCOMPARE(Form1->c4->isEnabled(), Form1->c3->Checked());
     QCOMPARE(Form1->List1->Sorted(), Form1->c5->Checked());
+    const TNameOrder order = s[7] == "1" ? TNameOrder::Natural : TNameOrder::NoCase;
+    QCOMPARE(Form2->N4->isChecked(), s[7] == "1");
+    QCOMPARE(Form2->File1->NameOrder(), order);
+    QCOMPARE(Form1->List1->NameOrder(), order);
     QVERIFY(fixture->boxes.empty());
 
     // A second exit writes the same file again.
@@ -280,6 +290,7 @@ void SettingsTest::handEditedFileKeepsItsOtherLines()
                                     "Copy=0\r\n"
                                     "Rewrite=0\r\n"
                                     "Shift=0\r\n"
+                                    "Natural=0\r\n"
                                     "; the end of Main\r\n"
                                     "\r\n"
                                     "[Last]\r\n"
@@ -473,7 +484,7 @@ void SettingsTest::badInputStartsWithDefaults()
                              "[Main]\nMask=" + QByteArray(2047, 'x') + "\nMask=second\n"));
     QVERIFY(after.contains("\nCopy=0\nSort=1\nSort=0\nReverse=0\nDrive=99\nCurDir="));
     // Missing keys follow the section's last key; a line without '=' is none.
-    QVERIFY(after.endsWith("\nShift=0\nShift\n[Main]\nExt=1\n"));
+    QVERIFY(after.endsWith("\nShift=0\nNatural=0\nShift\n[Main]\nExt=1\n"));
 }
 
 void SettingsTest::storedDrive_data()

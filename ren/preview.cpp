@@ -1,0 +1,285 @@
+#include "ren/preview.h"
+
+#include "engine/folder_names.h"
+#include "engine/name_arena.h"
+#include "platform/look.h"
+#include "ren/findings_text.h"
+#include "ren/ren.h"
+#include "ren/rename_run.h"
+#include "ren/run_risks.h"
+#include "renaming/pattern.h"
+#include "Unit2/Unit2.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// How many holes, names and places a summary line names before "…".
+constexpr size_t kShown = 5;
+
+QString Shown(std::string_view bytes)
+{
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+}
+
+// The run as it would go now: what it reads from the main window.
+struct RunInputs {
+    std::vector<std::string_view> entries;  // the job list's bytes, valid while it is unchanged
+    NamingOptions naming;
+    RunShape shape;
+    bool overwrite = false;             // "Переписать"
+    std::optional<std::string> refusal;  // why the run would not start or would stop at once
+};
+
+RunInputs ReadRunInputs()
+{
+    RunInputs in;
+    in.entries = EntriesOf(*Form1->List1);
+    const std::string pattern = Form1->Edit1->Text();
+    const std::string first = Form1->Edit2->Text();
+    const std::optional<int32_t> firstNumber = IsDigitString(first) ? DigitStringValue(first) : std::nullopt;
+    in.naming = {pattern, firstNumber.value_or(0), Form1->c1->Checked(), Form1->c2->Checked()};
+    in.shape = {Form1->c3->Checked(), Form1->c6->Checked()};
+    in.overwrite = !Form1->c4->Checked();
+    if (pattern.find('#') == std::string::npos)
+        in.refusal = "В маске нет ни одного #: переименование не начнётся.";
+    else if (!IsDigitString(first))
+        in.refusal = "«Первое значение:» не число: переименование не начнётся.";
+    else if (!firstNumber)
+        in.refusal = "«Первое значение:» больше 2147483647: переименование остановится на первом же файле.";
+    return in;
+}
+
+// Rows are named only as they come into view: a million entries cost nothing
+// until scrolled to.
+class PreviewModel : public QAbstractTableModel {
+public:
+    void Show(const RunInputs* in)
+    {
+        beginResetModel();
+        in_ = in;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() || !in_ ? 0 : int(in_->entries.size());
+    }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 2; }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        return section == 0 ? QStringLiteral("Файл") : QStringLiteral("Новое имя");
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !in_)
+            return {};
+        const std::string_view entry = in_->entries[size_t(index.row())];
+        if (index.column() == 0)
+            return Shown(entry);
+        if (in_->refusal)
+            return QString();
+        const std::optional<std::string> name =
+            NewName(in_->naming, index.row(), int32_t(in_->entries.size()) - 1, entry);
+        return name ? Shown(*name) : QStringLiteral("— нет имени");
+    }
+
+private:
+    const RunInputs* in_ = nullptr;
+};
+
+std::string NamesAt(const std::vector<std::string_view>& entries, const Finding<size_t>& found,
+                    const NamingOptions* naming)
+{
+    std::string names;
+    for (size_t index : found.at) {
+        if (!names.empty())
+            names += ", ";
+        names += naming ? NewName(*naming, int32_t(index), int32_t(entries.size()) - 1, entries[index]).value_or("")
+                        : std::string(entries[index]);
+    }
+    return found.count > found.at.size() ? names + ", …" : names;
+}
+
+std::string HolesText(const Holes& holes)
+{
+    if (holes.count == 0)
+        return "Пропусков в номерах нет.";
+    std::string ranges;
+    for (const NumberRange& r : holes.at) {
+        if (!ranges.empty())
+            ranges += ", ";
+        ranges += std::to_string(r.first);
+        if (r.last != r.first)
+            ranges += "–" + std::to_string(r.last);
+    }
+    if (holes.count > holes.at.size())
+        ranges += " и ещё " + std::to_string(holes.count - holes.at.size());
+    return "Пропуски в номерах: " + ranges + "; не хватает " +
+           CountOf(size_t(holes.missing), "номера", "номеров", "номеров") + ". Ролик оборвётся на первом пропуске.";
+}
+
+std::string Summary(const RunInputs& in, const ListFindings& found)
+{
+    std::vector<std::string> lines;
+    lines.push_back("В списке " + CountOf(found.files, "файл", "файла", "файлов") + ".");
+    lines.push_back(HolesText(found.holes));
+    lines.push_back(found.disorder.count ? DisorderText(in.entries, found.disorder) : "Номера идут по порядку.");
+    if (in.refusal) {
+        lines.push_back(*in.refusal);
+    } else {
+        if (found.overflow.count)
+            lines.push_back(OverflowText(in.naming, found.overflow));
+        if (found.existing.count) {
+            const char* fate = !in.shape.copying ? "переименование их не тронет и скажет об ошибке"
+                               : in.overwrite    ? "копия заменит эти файлы"
+                                                 : "копирование их не тронет и скажет об ошибке";
+            lines.push_back("Уже есть в папке: " + CountOf(found.existing.count, "новое имя", "новых имени", "новых имён") +
+                            " (" + NamesAt(in.entries, found.existing, &in.naming) + "); " + fate + ".");
+        }
+        if (found.outOfRange.count)
+            lines.push_back("Номера больше 2147483647: " +
+                            CountOf(found.outOfRange.count, "запись", "записи", "записей") + " (" +
+                            NamesAt(in.entries, found.outOfRange, nullptr) + ") имени не получат.");
+    }
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+class PreviewDialog : public QDialog {
+public:
+    PreviewDialog() : QDialog(Form1)
+    {
+        setObjectName(QStringLiteral("Preview"));
+        setWindowTitle(QStringLiteral("Предпросмотр"));
+        setAccessibleName(windowTitle());
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowModality(Qt::ApplicationModal);
+        SetColors(this, clLime, Qt::black);
+        resize(560, 440);
+
+        summary_ = new QLabel(this);
+        summary_->setWordWrap(true);
+        summary_->setTextFormat(Qt::PlainText);
+        // Read out by its own text, as the dialog opens.
+        summary_->setObjectName(QStringLiteral("Summary"));
+        SetColors(summary_, clLime, Qt::black);
+
+        table_ = new QTableView(this);
+        table_->setModel(&model_);
+        table_->setAccessibleName(QStringLiteral("Файлы и новые имена"));
+        table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        table_->setWordWrap(false);
+        table_->setTabKeyNavigation(false);
+        table_->verticalHeader()->hide();
+        // Fixed rows and stretched columns: nothing asks every row its size.
+        table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+        table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        SetFramedColors(table_, clLime, Qt::black);
+
+        natural_ = Button("Числа по значению");
+        natural_->setAccessibleDescription(QStringLiteral("Упорядочить списки по значению чисел в именах"));
+        run_ = Button("Переименовать");
+        run_->setDefault(true);
+        close_ = Button("Закрыть");
+
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(natural_);
+        buttons->addStretch();
+        buttons->addWidget(run_);
+        buttons->addWidget(close_);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(summary_);
+        layout->addWidget(table_, 1);
+        layout->addLayout(buttons);
+        setTabOrder(table_, natural_);
+        setTabOrder(natural_, run_);
+        setTabOrder(run_, close_);
+        table_->setFocus();
+
+        connect(natural_, &QPushButton::clicked, this, [this] { Application->Dispatch([this] { OrderByValue(); }); });
+        connect(run_, &QPushButton::clicked, this, [this] {
+            Application->Dispatch([this] {
+                close();
+                RenameFromPreview();
+            });
+        });
+        connect(close_, &QPushButton::clicked, this, [this] { Application->Dispatch([this] { close(); }); });
+        Refresh();
+    }
+
+private:
+    QPushButton* Button(const char* caption)
+    {
+        // A focused button takes Enter itself; elsewhere Enter runs, as on
+        // the main window.
+        auto* button = new QPushButton(QString::fromUtf8(caption), this);
+        button->setAutoDefault(true);
+        SetButtonTextColor(button, Qt::black);
+        return button;
+    }
+
+    void Refresh()
+    {
+        // The model lets go of the old entries before they are read anew.
+        model_.Show(nullptr);
+        in_ = ReadRunInputs();
+        // The run resolves entries against the current directory; so does
+        // this. Only names the run could give are kept.
+        NameArena names;
+        ReadFolderNames(".", [&](std::string_view name) {
+            if (MayBeNewName(name, in_.naming))
+                names.Add(name);
+        });
+        NameIndex folder(names.Count());
+        names.ForEach([&](uint32_t, std::string_view name) { folder.Insert(name); });
+        const ListFindings found = FindAll(in_.entries, in_.naming, in_.shape, folder, kShown);
+        summary_->setText(Shown(Summary(in_, found)));
+        natural_->setEnabled(found.disorder.count != 0);
+        model_.Show(&in_);
+    }
+
+    // Both lists by value, the job list sorted: the one click the disorder line offers.
+    void OrderByValue()
+    {
+        Form2->SetNaturalOrder(true);
+        Form1->c5->SetChecked(true);
+        Refresh();
+        table_->setFocus();
+    }
+
+    QLabel* summary_;
+    QTableView* table_;
+    QPushButton *natural_, *run_, *close_;
+    PreviewModel model_;
+    RunInputs in_;
+};
+
+}  // namespace
+
+QDialog* OpenPreview()
+{
+    if (RunGoing())
+        return nullptr;
+    auto* dialog = new PreviewDialog;
+    dialog->show();
+    dialog->activateWindow();
+    return dialog;
+}
+
+void TForm1::N2Click(TObject*)
+{
+    OpenPreview();
+}
