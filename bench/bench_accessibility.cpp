@@ -72,6 +72,7 @@ int main(int argc, char** argv)
 {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("XDG_STATE_HOME", (config.path() + "/state").toUtf8());
     BenchProgram program(argc, argv);
     Application->ProcessMessages();
     TListBox* list = Form1->List1;

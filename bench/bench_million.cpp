@@ -237,6 +237,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir temp;
     qputenv("XDG_CONFIG_HOME", (temp.path() + "/config").toUtf8());
+    qputenv("XDG_STATE_HOME", (temp.path() + "/config/state").toUtf8());
     const std::string parent = QFile::encodeName(temp.path()).toStdString();
     const std::string frames = parent + "/frames";
     MakeFrames(frames, count);

@@ -147,6 +147,8 @@ void TForm1::CreateControls()
 
     PopupMenu1 = new TPopupMenu(List1, "PopupMenu1");
     N1 = new TMenuItem(PopupMenu1, "N1", "Выбрать все", QKeySequence(Qt::CTRL | Qt::Key_A));
+    N2 = new TMenuItem(PopupMenu1, "N2", "Отменить переименование", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N3 = new TMenuItem(PopupMenu1, "N3", "Команда для ffmpeg", QKeySequence());
 
     DefaultButton = Button2;
     CancelButton = Button3;
@@ -175,4 +177,6 @@ void TForm1::ConnectHandlers()
     msect->OnChange = [this](TObject* s) { msectChange(s); };
     List1->OnDblClick = [this](TObject* s) { List1DblClick(s); };
     N1->OnClick = [this](TObject* s) { N1Click(s); };
+    N2->OnClick = [this](TObject* s) { N2Click(s); };
+    N3->OnClick = [this](TObject* s) { N3Click(s); };
 }

@@ -49,6 +49,8 @@ public:
     TBitBtn* BitBtn1;         // "Убрать из списка": removes the selected entries
     TPopupMenu* PopupMenu1;   // the job list's menu
     TMenuItem* N1;            // "Выбрать все" (Ctrl+A)
+    TMenuItem* N2;            // "Отменить переименование" (Ctrl+Z): the last run goes back
+    TMenuItem* N3;            // "Команда для ffmpeg": the last run's frames into a clip
 
     void WMMove(TMessage& Msg);                           // ren/main_window.cpp
     void WMNCHitTest(TMessage& Msg);                      // ren/main_window.cpp
@@ -67,6 +69,8 @@ public:
     void List1DblClick(TObject* Sender);                  // ren/fold_animation.cpp
     void BitBtn1Click(TObject* Sender);                   // ren/list_commands.cpp
     void N1Click(TObject* Sender);                        // ren/list_commands.cpp
+    void N2Click(TObject* Sender);                        // ren/undo_command.cpp
+    void N3Click(TObject* Sender);                        // ren/clip_command_item.cpp
 
 private:
     void CreateControls();   // ren/form1.cpp

@@ -10,6 +10,7 @@
 #include "renaming/new_name.h"
 #include "renaming/pattern.h"
 #include "ren/ren.h"
+#include "ren/run_journal.h"
 
 #include <optional>
 
@@ -98,6 +99,8 @@ void TForm1::Button2Click(TObject*)
     const int64_t entries = int64_t(LastIndex) + 1;
     const int32_t step = fromLast ? -1 : 1;
     const int32_t end = fromLast ? -1 : LastIndex + 1;
+    RunJournal journal({{}, c3->Checked(), {Edit1->Text(), FirstNumber(), c1->Checked(), c2->Checked()}, LastIndex},
+                       fromLast, [this](int32_t i) { return List1->ItemView(i); });
 
     // Each entry takes its number and new name from the edits as they are now.
     for (CurrentIndex = fromLast ? LastIndex : 0; CurrentIndex != end; CurrentIndex += step) {
@@ -107,8 +110,7 @@ void TForm1::Button2Click(TObject*)
         const std::string entry = List1->Item(CurrentIndex);
         const bool copying = c3->Checked();
         const std::optional<std::string> newName = NewName(naming, CurrentIndex, LastIndex, entry);
-        const bool done =
-            newName && (copying ? CopyFileA(entry, *newName, c4->Checked()) : MoveFileA(entry, *newName));
+        const bool done = newName && journal.Carry(CurrentIndex, entry, *newName, c4->Checked());
         if (done) {
             List1->SetItem(CurrentIndex, *newName);
         } else if (!GoOnAfterFailure(entry, copying)) {

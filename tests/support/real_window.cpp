@@ -146,6 +146,7 @@ RunningProgram::RunningProgram(const QString& configDir, const QString& workingD
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", config_);
+    env.insert("XDG_STATE_HOME", config_ + "/state");
     env.insert("QT_QPA_PLATFORM", "xcb");
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(workingDirectory);
