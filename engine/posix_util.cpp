@@ -1,6 +1,7 @@
 #include "engine/posix_util.h"
 
 #include <csignal>
+#include <sys/stat.h>
 
 bool WriteAll(int fd, std::string_view data, off_t offset)
 {
@@ -27,6 +28,17 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool MakeFolders(const std::string& path)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const std::string parent = FolderOf(path);
+    if (parent != path && !MakeFolders(parent))
+        return false;
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 void IgnoreFileSizeSignal()

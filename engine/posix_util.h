@@ -52,6 +52,10 @@ bool WriteAll(int fd, std::string_view data, off_t offset);
 // The folder a path lies in: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);
 
+// Makes a folder and any missing folders above it, each for the user alone
+// (0700); true when the folder is there.
+bool MakeFolders(const std::string& path);
+
 // A file-size limit (RLIMIT_FSIZE) then fails the write with EFBIG instead of
 // ending the program half-way through it. Cheap to call again.
 void IgnoreFileSizeSignal();

@@ -29,17 +29,6 @@ std::string HomeFolder()
     return pw ? pw->pw_dir : "/";
 }
 
-bool MakeFolders(const std::string& path)
-{
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const std::string parent = FolderOf(path);
-    if (parent != path && !MakeFolders(parent))
-        return false;
-    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 }  // namespace
 
 std::string StateFilePath(const std::string& fileName)
