@@ -77,6 +77,7 @@ struct RunJournal::State {
     MadeFileObserver previousObserver;
     // The entry being copied, and whether its copy replaces a file.
     uint32_t copying = 0;
+    std::string copyName;
     bool replacing = false;
     bool copyNoted = false;
     // Names noted as about to be made and not yet seen made.
@@ -111,7 +112,7 @@ RunJournal::RunJournal(const PlanHeader& header, bool fromLast,
             // A rename keeps the file's inode: that is how the undo knows it.
             std::optional<FileStamp> source;
             if (!header.copying)
-                source = StampOf(oldName);
+                source = StampOf(PathInFolder(s.header.folder, oldName));
             PlannedEntryRecord(s.record, i, entry, newName.value_or(std::string()), source);
             s.writer.Add(s.record);
         }
@@ -128,7 +129,7 @@ RunJournal::RunJournal(const PlanHeader& header, bool fromLast,
             // A rename across file systems copies too; its file keeps no inode to know it by.
             if (!s.header.copying)
                 return;
-            CopyMadeRecord(s.record, s.copying, name, StampFrom(*made), s.replacing, false);
+            CopyMadeRecord(s.record, s.copying, s.copyName, StampFrom(*made), s.replacing, false);
             s.copyNoted = true;
         } else {
             ScratchName note{made ? ScratchName::Made : ScratchName::Making, name, made ? StampFrom(*made) : FileStamp{}};
@@ -179,14 +180,16 @@ bool RunJournal::CarryOut(int32_t index, const std::string& entry, const std::st
                 s.writer.Append(s.record);
             }
         }
-        return MoveFileA(entry, newName);
+        return MoveFileA(PathInFolder(s.header.folder, entry), PathInFolder(s.header.folder, newName));
     }
     // The copy is noted as it is made, before it gets its name (see the observer).
     s.copying = Position(index);
-    s.replacing = !failIfExists && StampOf(newName).has_value();
+    const std::string to = PathInFolder(s.header.folder, newName);
+    s.copyName = newName;
+    s.replacing = !failIfExists && StampOf(to).has_value();
     s.copyNoted = false;
-    if (CopyFileA(entry, newName, failIfExists)) {
-        const std::optional<FileStamp> named = StampOf(newName);
+    if (CopyFileA(PathInFolder(s.header.folder, entry), to, failIfExists)) {
+        const std::optional<FileStamp> named = StampOf(to);
         if (s.copyNoted && named && s.writer.Committed()) {
             CopyMadeRecord(s.record, s.copying, newName, *named, s.replacing, true);
             s.writer.Append(s.record);

@@ -31,16 +31,17 @@ class RunJournal {
 public:
     // Clears the previous run's debris, then replaces its plan with this
     // run's: every entry's old and new name as the run intends them now,
-    // and, for renames, the identity of each entry's file. Entries are
-    // bare names in the header's folder, which is the current directory (the
-    // current directory's path is taken when the folder is left empty).
+    // and, for renames, the identity of each entry's file. Entries and new
+    // names are names in the header's folder (the current directory's path
+    // is taken when it is left empty).
     RunJournal(const PlanHeader& header, bool fromLast, const std::function<std::string_view(int32_t)>& entryAt);
     ~RunJournal();
     RunJournal(const RunJournal&) = delete;
     RunJournal& operator=(const RunJournal&) = delete;
 
-    // Renames or copies the entry's file as the run does, noting what the
-    // undo needs to recognise the result.
+    // Renames or copies the entry's file in the folder as the run does,
+    // noting what the undo needs to recognise the result. On a failure errno
+    // says why, as the file operation left it.
     bool Carry(int32_t index, const std::string& entry, const std::string& newName, bool failIfExists);
 
 private:
