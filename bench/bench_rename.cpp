@@ -1,7 +1,9 @@
 // Times a rename run through the real forms against the bare file system calls
 // over the same number of files, measured in the same run:
 //   - 100,000 empty frame files renamed to a pattern, against a renameat2 loop;
-//   - 2,000 files of 1 MiB copied (fail if exists), against an open, copy_file_range, close loop.
+//   - 2,000 files of 1 MiB copied (fail if exists), against an open, copy_file_range, close loop;
+//   - the run's plan (kept for the undo) on its own, with and without the identity
+//     of each file, as a share of the rename run.
 // Prints the ratios and the peak memory.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_rename
@@ -14,6 +16,7 @@
 #include "ren/job_folder.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
+#include "ren/run_journal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -221,6 +224,26 @@ int main(int argc, char** argv)
     const double unlock = TimeSeconds([] { UnlockInputs(); });
     std::printf("  of which the end of a run (controls back, the picker's lists re-read over %d files): %.1f ms\n",
                 frames, unlock * 1e3);
+
+    // The plan a run writes before its first rename, over the same files: its
+    // names alone (as a copying run keeps them), then with each file's identity.
+    std::vector<std::string> names;
+    names.reserve(size_t(frames));
+    for (int i = 0; i < frames; ++i)
+        names.push_back(Numbered("t", i));
+    auto planOf = [&](bool copying) {
+        const PlanHeader header{{}, copying, {"u######", 0, false, false}, frames - 1};
+        return TimeSeconds([&] {
+            RunJournal journal(header, false, [&](int32_t i) { return std::string_view(names[size_t(i)]); });
+        });
+    };
+    const double namesOnly = planOf(true);
+    const double withIdentity = planOf(false);
+    const double perRun = run / 2;
+    std::printf("plan of a run over %d files: names %.1f ms, with identities %.1f ms (%.2f us/file); "
+                "%.1f%% of the rename run\n",
+                frames, namesOnly * 1e3, withIdentity * 1e3, withIdentity * 1e6 / frames,
+                withIdentity / perRun * 100);
     RemoveFiles("t", frames);
 
     if (bigFiles <= 0)

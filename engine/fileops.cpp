@@ -20,6 +20,38 @@
 
 namespace {
 
+MadeFileObserver madeFileObserver;
+
+// Before a name is made (made is null), so that a kill while the file
+// system makes it cannot leave a name nobody knows of; then once it is made.
+void ReportMaking(MadeFile kind, const std::string& name)
+{
+    if (madeFileObserver) {
+        KeepErrno keep;
+        madeFileObserver(kind, name, nullptr);
+    }
+}
+
+void ReportMade(MadeFile kind, int fd, const std::string& name)
+{
+    struct stat made;
+    if (madeFileObserver && fd >= 0 && fstat(fd, &made) == 0) {
+        KeepErrno keep;
+        madeFileObserver(kind, name, &made);
+    }
+}
+
+// A copy written under a temporary name is told of once it is closed: some
+// FAT drivers set its time on the close.
+void ReportClosedCopy(const std::string& temporary, const std::string& name)
+{
+    struct stat made;
+    if (madeFileObserver && fstatat(AT_FDCWD, temporary.c_str(), &made, AT_SYMLINK_NOFOLLOW) == 0) {
+        KeepErrno keep;
+        madeFileObserver(MadeFile::Copy, name, &made);
+    }
+}
+
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -29,10 +61,32 @@ bool SameFile(const struct stat& a, const struct stat& b)
 // name near the file system's limit still gets one. It is closed before it is
 // renamed or removed: FUSE volumes keep a removed file that is still open
 // under a hidden name of their own until it is closed.
+std::string TemporaryName(const std::string& folder)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 random{std::random_device{}()};
+    std::string name = folder + "/.moraven-";
+    for (int i = 0; i < 6; ++i)
+        name += letters[random() % (sizeof letters - 1)];
+    return name;
+}
+
+// The name is picked here rather than by mkostemp, so that it can be told
+// before the file is made.
 int MakeTemporary(const std::string& folder, std::string& path)
 {
-    path = folder + "/.moraven-XXXXXX";
-    return mkostemp(path.data(), O_CLOEXEC);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = TemporaryName(folder);
+        ReportMaking(MadeFile::Temporary, path);
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ReportMade(MadeFile::Temporary, fd, path);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
 }
 
 // Whether a change of mode or times failed because the file system has no such
@@ -218,8 +272,10 @@ bool RenameOntoReservedName(const std::string& from, const std::string& to)
     if (folder) {
         reserved = mkdirat(AT_FDCWD, to.c_str(), 0700) == 0;
     } else {
+        ReportMaking(MadeFile::Placeholder, to);
         UniqueFd placeholder(openat(AT_FDCWD, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         reserved = placeholder.get() >= 0;
+        ReportMade(MadeFile::Placeholder, placeholder.get(), to);
     }
     if (!reserved)
         return errno == EEXIST ? RenameOntoTakenName(from, to) : false;
@@ -303,8 +359,12 @@ bool CopyNoReplace(int in, const struct stat& source, const std::string& to, con
     UniqueFd out;
     if (!OpenUnnamed(folder, out))
         return false;
-    if (out.get() >= 0)
-        return Fill(in, out.get(), source, syncData) && LinkUnnamed(out.get(), to);
+    if (out.get() >= 0) {
+        if (!Fill(in, out.get(), source, syncData))
+            return false;
+        ReportMade(MadeFile::Copy, out.get(), to);
+        return LinkUnnamed(out.get(), to);
+    }
 
     std::string temporary;
     out.reset(MakeTemporary(folder, temporary));
@@ -312,6 +372,8 @@ bool CopyNoReplace(int in, const struct stat& source, const std::string& to, con
         return false;
     const bool filled = Fill(in, out.get(), source, syncData);
     out.reset();
+    if (filled)
+        ReportClosedCopy(temporary, to);
     if (filled && RenameNoReplace(temporary, to))
         return true;
     KeepErrno keep;
@@ -337,14 +399,13 @@ bool MayReplace(const std::string& to)
 // Names an unnamed file with a fresh temporary name beside the target.
 bool LinkUnderTemporaryName(int fd, const std::string& folder, std::string& temporary)
 {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder + "/.moraven-";
-        for (int i = 0; i < 6; ++i)
-            temporary += letters[random() % (sizeof letters - 1)];
-        if (LinkUnnamed(fd, temporary))
+        temporary = TemporaryName(folder);
+        ReportMaking(MadeFile::Temporary, temporary);
+        if (LinkUnnamed(fd, temporary)) {
+            ReportMade(MadeFile::Temporary, fd, temporary);
             return true;
+        }
         if (errno != EEXIST)
             return false;
     }
@@ -379,6 +440,7 @@ bool CopyReplacing(int in, const struct stat& source, const std::string& to, con
         }
     }
     out.reset();
+    ReportClosedCopy(temporary, to);
     if (renameat(AT_FDCWD, temporary.c_str(), AT_FDCWD, to.c_str()) == 0)
         return true;
     KeepErrno keep;
@@ -432,6 +494,12 @@ bool Copy(const std::string& existingName, const std::string& newName, bool fail
 }
 
 }  // namespace
+
+MadeFileObserver SetMadeFileObserver(MadeFileObserver observer)
+{
+    std::swap(observer, madeFileObserver);
+    return observer;
+}
 
 bool MoveFileA(const std::string& existingName, const std::string& newName)
 {

@@ -19,7 +19,22 @@
 //   mid-copy leaves behind.
 // On a volume that ignores case, names equal but for case are one file, even
 // where it gives each spelling an inode number of its own.
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+
+// Told of the files the two operations make: a named temporary
+// (".moraven-XXXXXX") or an empty placeholder that reserves a new name, once
+// right before it is made (made is null) and once right after (its identity);
+// and a copy, complete but for its name, right before it gets the name (it
+// keeps its identity when it does). A kill can leave a temporary or a
+// placeholder behind, even one whose making the program never saw finish
+// (the file system made it as the kill came); whoever keeps a note of these
+// can later tell such a name from a file of someone else's. None by default;
+// returns the one it replaces.
+enum class MadeFile { Temporary, Placeholder, Copy };
+using MadeFileObserver = std::function<void(MadeFile kind, const std::string& name, const struct stat* made)>;
+MadeFileObserver SetMadeFileObserver(MadeFileObserver observer);
 
 // Renames a file; never replaces an existing file of the new name. A change of
 // case alone renames the file on a volume that ignores case. Across file

@@ -97,6 +97,10 @@ std::string PathIn(const std::string& folder, const std::string& name);
 // The name a path ends in: all after its last slash, or the whole of a bare name.
 std::string NameOf(const std::string& path);
 
+// Makes a folder and any missing folders above it, each for the user alone
+// (0700); true when the folder is there.
+bool MakeFolders(const std::string& path);
+
 // A file-size limit (RLIMIT_FSIZE) then fails the write with EFBIG instead of
 // ending the program half-way through it. Cheap to call again.
 void IgnoreFileSizeSignal();

@@ -32,17 +32,6 @@ constexpr int kMaxLinks = 8;
 constexpr std::string_view kTemporaryLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr size_t kTemporarySuffix = 6;
 
-bool MakeFolders(const std::string& path)
-{
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const std::string parent = FolderOf(path);
-    if (parent != path && !MakeFolders(parent))
-        return false;
-    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 // A profile file's folder, open, and the file's name in it.
 struct Location {
     UniqueFd folder;

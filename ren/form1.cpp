@@ -149,6 +149,8 @@ void TForm1::CreateControls()
     PopupMenu1 = new TPopupMenu(List1, "PopupMenu1");
     N1 = new TMenuItem(PopupMenu1, "N1", "Выбрать все", QKeySequence(Qt::CTRL | Qt::Key_A));
     N2 = new TMenuItem(PopupMenu1, "N2", "Предпросмотр", QKeySequence(Qt::Key_F3));
+    N3 = new TMenuItem(PopupMenu1, "N3", "Отменить переименование", QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N4 = new TMenuItem(PopupMenu1, "N4", "Команда для ffmpeg", QKeySequence());
 
     DefaultButton = Button2;
     CancelButton = Button3;
@@ -178,4 +180,6 @@ void TForm1::ConnectHandlers()
     List1->OnDblClick = [this](TObject* s) { List1DblClick(s); };
     N1->OnClick = [this](TObject* s) { N1Click(s); };
     N2->OnClick = [this](TObject* s) { N2Click(s); };
+    N3->OnClick = [this](TObject* s) { N3Click(s); };
+    N4->OnClick = [this](TObject* s) { N4Click(s); };
 }

@@ -52,6 +52,8 @@ public:
     TPopupMenu* PopupMenu1;   // the job list's menu
     TMenuItem* N1;            // "Выбрать все" (Ctrl+A)
     TMenuItem* N2;            // "Предпросмотр" (F3): the new names and what the run would meet
+    TMenuItem* N3;            // "Отменить переименование" (Ctrl+Z): the last run goes back
+    TMenuItem* N4;            // "Команда для ffmpeg": the last run's frames into a clip
 
     void WMMove(TMessage& Msg);                           // ren/main_window.cpp
     void WMNCHitTest(TMessage& Msg);                      // ren/main_window.cpp
@@ -71,6 +73,8 @@ public:
     void BitBtn1Click(TObject* Sender);                   // ren/list_commands.cpp
     void N1Click(TObject* Sender);                        // ren/list_commands.cpp
     void N2Click(TObject* Sender);                        // ren/preview.cpp
+    void N3Click(TObject* Sender);                        // ren/undo_command.cpp
+    void N4Click(TObject* Sender);                        // ren/clip_command_item.cpp
 
 private:
     void CreateControls();   // ren/form1.cpp

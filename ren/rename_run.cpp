@@ -13,6 +13,7 @@
 #include "ren/job_folder.h"
 #include "ren/ren.h"
 #include "ren/run_risks.h"
+#include "ren/run_journal.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -64,13 +65,11 @@ int32_t FirstNumber()
 }
 
 // Renames or copies an entry's file in the job list's folder, whatever folder
-// the picker shows now. Empty when it is done, else why not.
-std::string RenameOrCopy(const std::string& entry, const std::string& newName, bool copying, bool mayReplace)
+// the picker shows now, noting it for the undo. Empty when it is done, else why not.
+std::string RenameOrCopy(RunJournal& journal, int32_t index, const std::string& entry, const std::string& newName,
+                         bool mayReplace)
 {
-    const std::string from = InJobListFolder(entry);
-    const std::string to = InJobListFolder(newName);
-    const bool done = copying ? CopyFileA(from, to, !mayReplace) : MoveFileA(from, to);
-    return done ? std::string() : FailureReason(errno);
+    return journal.Carry(index, entry, newName, !mayReplace) ? std::string() : FailureReason(errno);
 }
 
 // The "ErRoR" box for an entry that could not be renamed or copied: true when
@@ -137,6 +136,8 @@ void TForm1::Button2Click(TObject*)
     const int64_t entries = int64_t(LastIndex) + 1;
     const int32_t step = fromLast ? -1 : 1;
     const int32_t end = fromLast ? -1 : LastIndex + 1;
+    RunJournal journal({JobListFolder().value_or(std::string()), c3->Checked(), {Edit1->Text(), FirstNumber(), c1->Checked(), c2->Checked()}, LastIndex},
+                       fromLast, [this](int32_t i) { return List1->ItemView(i); });
 
     // Each entry takes its number and new name from the edits as they are now.
     for (CurrentIndex = fromLast ? LastIndex : 0; CurrentIndex != end; CurrentIndex += step) {
@@ -147,7 +148,7 @@ void TForm1::Button2Click(TObject*)
         const bool copying = c3->Checked();
         const std::optional<std::string> newName = NewName(naming, CurrentIndex, LastIndex, entry);
         const std::string failure =
-            newName ? RenameOrCopy(entry, *newName, copying, c4->Checked()) : kNumberOutOfRange;
+            newName ? RenameOrCopy(journal, CurrentIndex, entry, *newName, c4->Checked()) : kNumberOutOfRange;
         if (failure.empty()) {
             List1->SetItem(CurrentIndex, *newName);
         } else if (!GoOnAfterFailure(entry, copying, failure)) {

@@ -12,6 +12,7 @@ packages=(
   at-spi2-core dbus-daemon python3-pyatspi
   clang libclang-rt-14-dev
   fusefat exfat-fuse dosfstools exfatprogs
+  ffmpeg
   desktop-file-utils appstream libqt6svg6 hicolor-icon-theme dpkg-dev libglib2.0-bin
   ffmpeg
 )

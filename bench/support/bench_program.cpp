@@ -9,6 +9,7 @@
 BenchFolder::BenchFolder()
 {
     qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
+    qputenv("XDG_STATE_HOME", (dir_.path() + "/state").toUtf8());
 }
 
 BenchProgram::BenchProgram(int& argc, char** argv) : qt(argc, argv)

@@ -43,6 +43,8 @@ Fixture::Fixture(Drives drives, const std::function<void(Fixture&)>& beforeForms
     if (beforeForms)
         beforeForms(*this);
     qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toUtf8());
+    // The last run's plan too stays with the test, out of the folder's listing.
+    qputenv("XDG_STATE_HOME", (dir_.path() + "/config/state").toUtf8());
     SharedApplication().SetAnswerer([this](const BoxRequest& box) {
         boxes.push_back(box);
         return answer;

@@ -147,6 +147,13 @@ static QString SharedStartFolder()
     return dir.path();
 }
 
+// The last run's plan, apart from the folders a test lists.
+static QString SharedStateFolder()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
 RunningProgram::RunningProgram() : RunningProgram(SharedStartFolder(), SharedStartFolder()) {}
 
 RunningProgram::RunningProgram(const QString& configDir, const QString& workingDirectory, const QStringList& arguments)
@@ -154,6 +161,7 @@ RunningProgram::RunningProgram(const QString& configDir, const QString& workingD
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", config_);
+    env.insert("XDG_STATE_HOME", SharedStateFolder());
     env.insert("QT_QPA_PLATFORM", "xcb");
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(workingDirectory);

@@ -1,0 +1,137 @@
+#include "engine/record_file.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Large enough that writing a million-entry plan costs a few dozen writes.
+constexpr size_t kWriteChunk = size_t(1) << 20;
+
+void AppendFramed(std::string& out, std::string_view record)
+{
+    const uint32_t n = uint32_t(record.size());
+    const char length[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+    out.append(length, 4);
+    out.append(record);
+}
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    const passwd* pw = getpwuid(getuid());
+    return pw ? pw->pw_dir : "/";
+}
+
+}  // namespace
+
+std::string StateFilePath(const std::string& fileName)
+{
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    const std::string base = xdg && xdg[0] == '/' ? std::string(xdg) : HomeFolder() + "/.local/state";
+    return base + "/moraven/" + fileName;
+}
+
+bool RecordFileWriter::Begin(const std::string& path)
+{
+    path_ = path;
+    temporary_ = path + ".new";
+    buffer_.clear();
+    written_ = 0;
+    failed_ = false;
+    committed_ = false;
+    // A fixed name: what a killed write left there is simply written over.
+    if (!MakeFolders(FolderOf(path)))
+        return false;
+    fd_.reset(open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    return fd_.get() >= 0;
+}
+
+void RecordFileWriter::Add(std::string_view record)
+{
+    AppendFramed(buffer_, record);
+    if (buffer_.size() >= kWriteChunk)
+        failed_ = !Flush() || failed_;
+}
+
+bool RecordFileWriter::Flush()
+{
+    if (fd_.get() < 0 || !WriteAll(fd_.get(), buffer_, written_))
+        return false;
+    written_ += off_t(buffer_.size());
+    buffer_.clear();
+    return true;
+}
+
+bool RecordFileWriter::Commit()
+{
+    const bool done = !failed_ && Flush() && fdatasync(fd_.get()) == 0 &&
+                      rename(temporary_.c_str(), path_.c_str()) == 0;
+    if (!done) {
+        KeepErrno keep;
+        fd_.reset();
+        unlink(temporary_.c_str());
+        return false;
+    }
+    // The name is what makes the new version the file; a folder that can't be
+    // synced keeps it as well as it can anyway.
+    UniqueFd folder(open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        fsync(folder.get());
+    committed_ = true;
+    return true;
+}
+
+bool RecordFileWriter::Append(std::string_view record)
+{
+    if (!committed_ || fd_.get() < 0)
+        return false;
+    // One write per record, so that a kill cuts at most the last one.
+    one_.clear();
+    AppendFramed(one_, record);
+    if (!WriteAll(fd_.get(), one_, written_))
+        return false;
+    written_ += off_t(one_.size());
+    return true;
+}
+
+bool ReadRecordFile(const std::string& path, const std::function<void(std::string_view)>& each)
+{
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    std::string data(size_t(st.st_size), '\0');
+    size_t have = 0;
+    while (have < data.size()) {
+        const ssize_t n = pread(fd.get(), data.data() + have, data.size() - have, off_t(have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        have += size_t(n);
+    }
+    std::string_view rest(data.data(), have);
+    while (rest.size() >= 4) {
+        const auto byte = [&](size_t i) { return uint32_t(uint8_t(rest[i])); };
+        const uint32_t n = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+        if (rest.size() - 4 < n)
+            break;
+        each(rest.substr(4, n));
+        rest.remove_prefix(4 + size_t(n));
+    }
+    return true;
+}
+
+bool RemoveRecordFile(const std::string& path)
+{
+    return unlink(path.c_str()) == 0 || errno == ENOENT;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Files of byte-string records: each record is its length (4 bytes,
+// little-endian) followed by its bytes, so whatever bytes go in come back
+// as they were. A new version is written beside the file and put in its
+// place in one step; records appended afterwards go into the file in place.
+#include "engine/posix_util.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Where a file of the program's state lives: $XDG_STATE_HOME/moraven/<name>,
+// by default ~/.local/state/moraven/<name>.
+std::string StateFilePath(const std::string& fileName);
+
+class RecordFileWriter {
+public:
+    // Starts a new version of the file at path, under path + ".new" (the
+    // folders are made when missing). False when it can't be created.
+    bool Begin(const std::string& path);
+    // Adds a record to the new version. Records are gathered in memory and
+    // written out in large pieces.
+    void Add(std::string_view record);
+    // Writes out what was added, syncs it once, renames it over the old
+    // version and syncs the folder. False on any failure; the old version is
+    // then as it was and the new one is gone.
+    bool Commit();
+    // After Commit: writes one record at once, unsynced: it outlives the
+    // program (a kill included), not the machine. False when it could not be
+    // written.
+    bool Append(std::string_view record);
+    bool Committed() const { return committed_; }
+
+private:
+    bool Flush();
+
+    std::string path_;
+    std::string temporary_;
+    UniqueFd fd_;
+    std::string buffer_;
+    std::string one_;
+    off_t written_ = 0;
+    bool failed_ = false;
+    bool committed_ = false;
+};
+
+// Hands each record of the file to `each`, in order. A record cut short at the
+// end (an append the program did not finish) ends the file. False when the
+// file can't be read, a missing one included.
+bool ReadRecordFile(const std::string& path, const std::function<void(std::string_view)>& each);
+
+// Removes the file; true when it is gone, or was never there.
+bool RemoveRecordFile(const std::string& path);

@@ -1,0 +1,205 @@
+#include "ren/run_journal.h"
+
+#include "engine/fileops.h"
+#include "engine/posix_util.h"
+#include "engine/record_file.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+FileStamp StampFrom(const struct stat& st)
+{
+    return {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
+            int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+std::string PathInFolder(const std::string& folder, const std::string& name)
+{
+    return name.starts_with('/') ? name : folder + "/" + name;
+}
+
+std::string LastRunPlanPath()
+{
+    return StateFilePath("last-run");
+}
+
+std::optional<RunPlan> ReadLastRunPlan(bool entriesToo)
+{
+    PlanReader reader(entriesToo);
+    if (!ReadRecordFile(LastRunPlanPath(), [&](std::string_view record) { reader.Add(record); }))
+        return std::nullopt;
+    return reader.Take();
+}
+
+std::optional<FileStamp> StampOf(const std::string& path)
+{
+    struct stat st;
+    if (fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return StampFrom(st);
+}
+
+// A name the run noted before making it (a temporary's random name, or a new
+// name it reserved with an exclusive create, whose failure it notes too) is
+// its own while it is still there. The inode is no test of that: FUSE volumes
+// give a node the kernel has forgotten a new number when it is looked up again.
+void RemoveRunDebris(const RunPlan& plan)
+{
+    for (const ScratchName& scratch : plan.scratch) {
+        if (scratch.state == ScratchName::NeverMade)
+            continue;
+        const std::string path = PathInFolder(plan.header.folder, scratch.name);
+        struct stat st;
+        if (fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (scratch.state == ScratchName::Made && uint64_t(st.st_dev) != scratch.stamp.device)
+            continue;
+        // A temporary holds a partial copy whose source is still there; a
+        // placeholder counts as debris only while nothing has been written into it.
+        const bool temporary = scratch.name.find("/.moraven-") != std::string::npos;
+        if (temporary || st.st_size == 0)
+            unlinkat(AT_FDCWD, path.c_str(), 0);
+    }
+}
+
+struct RunJournal::State {
+    RecordFileWriter writer;
+    std::string record;
+    PlanHeader header;
+    bool fromLast = false;
+    MadeFileObserver previousObserver;
+    // The entry being copied, and whether its copy replaces a file.
+    uint32_t copying = 0;
+    std::string copyName;
+    bool replacing = false;
+    bool copyNoted = false;
+    // Names noted as about to be made and not yet seen made.
+    std::vector<std::string> making;
+};
+
+RunJournal::RunJournal(const PlanHeader& header, bool fromLast,
+                       const std::function<std::string_view(int32_t)>& entryAt)
+    : state_(std::make_unique<State>())
+{
+    State& s = *state_;
+    s.header = header;
+    if (s.header.folder.empty()) {
+        char* cwd = getcwd(nullptr, 0);
+        s.header.folder = cwd ? cwd : ".";
+        free(cwd);
+    }
+    s.fromLast = fromLast;
+    const std::string path = LastRunPlanPath();
+    if (const std::optional<RunPlan> previous = ReadLastRunPlan(false))
+        RemoveRunDebris(*previous);
+
+    if (s.writer.Begin(path)) {
+        PlanHeaderRecord(s.record, s.header);
+        s.writer.Add(s.record);
+        const int32_t step = fromLast ? -1 : 1;
+        const int32_t end = fromLast ? -1 : header.lastIndex + 1;
+        for (int32_t i = fromLast ? header.lastIndex : 0; i != end; i += step) {
+            const std::string_view entry = entryAt(i);
+            const std::string oldName(entry);
+            const std::optional<std::string> newName = NewName(header.naming, i, header.lastIndex, oldName);
+            // A rename keeps the file's inode: that is how the undo knows it.
+            std::optional<FileStamp> source;
+            if (!header.copying)
+                source = StampOf(PathInFolder(s.header.folder, oldName));
+            PlannedEntryRecord(s.record, i, entry, newName.value_or(std::string()), source);
+            s.writer.Add(s.record);
+        }
+    }
+    // Without a plan of its own, the run leaves none of an older run to be
+    // undone in its place.
+    if (!s.writer.Commit()) {
+        RemoveRecordFile(path);
+        return;
+    }
+    s.previousObserver = SetMadeFileObserver([this](MadeFile kind, const std::string& name, const struct stat* made) {
+        State& s = *state_;
+        if (kind == MadeFile::Copy) {
+            // A rename across file systems copies too; its file keeps no inode to know it by.
+            if (!s.header.copying)
+                return;
+            CopyMadeRecord(s.record, s.copying, s.copyName, StampFrom(*made), s.replacing, false);
+            s.copyNoted = true;
+        } else {
+            ScratchName note{made ? ScratchName::Made : ScratchName::Making, name, made ? StampFrom(*made) : FileStamp{}};
+            ScratchRecord(s.record, note);
+            if (made)
+                std::erase(s.making, name);
+            else
+                s.making.push_back(name);
+        }
+        s.writer.Append(s.record);
+    });
+}
+
+RunJournal::~RunJournal()
+{
+    if (state_->writer.Committed())
+        SetMadeFileObserver(std::move(state_->previousObserver));
+}
+
+uint32_t RunJournal::Position(int32_t index) const
+{
+    return uint32_t(state_->fromLast ? state_->header.lastIndex - index : index);
+}
+
+bool RunJournal::Carry(int32_t index, const std::string& entry, const std::string& newName, bool failIfExists)
+{
+    const bool done = CarryOut(index, entry, newName, failIfExists);
+    // A name whose making failed is someone else's, if anyone's.
+    State& s = *state_;
+    for (const std::string& name : s.making) {
+        KeepErrno keep;
+        ScratchRecord(s.record, ScratchName{ScratchName::NeverMade, name, {}});
+        s.writer.Append(s.record);
+    }
+    s.making.clear();
+    return done;
+}
+
+bool RunJournal::CarryOut(int32_t index, const std::string& entry, const std::string& newName, bool failIfExists)
+{
+    State& s = *state_;
+    if (!s.header.copying) {
+        // Noted before the file moves, so that a kill cannot hide where it went.
+        if (s.writer.Committed()) {
+            const std::optional<std::string> planned = NewName(s.header.naming, index, s.header.lastIndex, entry);
+            if (planned != newName) {
+                RenamedAsRecord(s.record, Position(index), newName);
+                s.writer.Append(s.record);
+            }
+        }
+        return MoveFileA(PathInFolder(s.header.folder, entry), PathInFolder(s.header.folder, newName));
+    }
+    // The copy is noted as it is made, before it gets its name (see the observer).
+    s.copying = Position(index);
+    const std::string to = PathInFolder(s.header.folder, newName);
+    s.copyName = newName;
+    s.replacing = !failIfExists && StampOf(to).has_value();
+    s.copyNoted = false;
+    if (CopyFileA(PathInFolder(s.header.folder, entry), to, failIfExists)) {
+        const std::optional<FileStamp> named = StampOf(to);
+        if (s.copyNoted && named && s.writer.Committed()) {
+            CopyMadeRecord(s.record, s.copying, newName, *named, s.replacing, true);
+            s.writer.Append(s.record);
+        }
+        return true;
+    }
+    if (s.copyNoted && s.writer.Committed()) {
+        KeepErrno keep;
+        CopyNotMadeRecord(s.record, s.copying);
+        s.writer.Append(s.record);
+    }
+    return false;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// What a rename run keeps for "Отменить переименование" and "Команда для
+// ffmpeg": its plan, written and synced before the first file is touched,
+// and what it learns as it goes: the copies it makes and the names it makes
+// for a moment, each noted at once (unsynced: a kill keeps them, a power
+// failure may not).
+#include "renaming/run_plan.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The file that holds the last run's plan.
+std::string LastRunPlanPath();
+// The last run's plan; none when there is none, or it is unreadable. Without
+// entriesToo, its header and scratch names alone.
+std::optional<RunPlan> ReadLastRunPlan(bool entriesToo = true);
+// Removes what a killed run left in its folder: the named temporaries it made
+// and the placeholders that are still empty, while each is still the very
+// file it made. Nothing else is touched.
+void RemoveRunDebris(const RunPlan& plan);
+// A name of the plan as a path: names are relative to the run's folder
+// unless the pattern made them absolute.
+std::string PathInFolder(const std::string& folder, const std::string& name);
+// The identity of the file a name holds, not following a link.
+std::optional<FileStamp> StampOf(const std::string& path);
+
+class RunJournal {
+public:
+    // Clears the previous run's debris, then replaces its plan with this
+    // run's: every entry's old and new name as the run intends them now,
+    // and, for renames, the identity of each entry's file. Entries and new
+    // names are names in the header's folder (the current directory's path
+    // is taken when it is left empty).
+    RunJournal(const PlanHeader& header, bool fromLast, const std::function<std::string_view(int32_t)>& entryAt);
+    ~RunJournal();
+    RunJournal(const RunJournal&) = delete;
+    RunJournal& operator=(const RunJournal&) = delete;
+
+    // Renames or copies the entry's file in the folder as the run does,
+    // noting what the undo needs to recognise the result. On a failure errno
+    // says why, as the file operation left it.
+    bool Carry(int32_t index, const std::string& entry, const std::string& newName, bool failIfExists);
+
+private:
+    uint32_t Position(int32_t index) const;
+    bool CarryOut(int32_t index, const std::string& entry, const std::string& newName, bool failIfExists);
+
+    struct State;
+    std::unique_ptr<State> state_;
+};

@@ -1,0 +1,56 @@
+#include "ren/undo.h"
+
+#include "engine/fileops.h"
+#include "ren/run_journal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// A copy goes only while it is still the one the run made; the look just
+// before the removal keeps the window for a change as short as it can be.
+bool RemoveUnchangedCopy(const PlannedEntry& entry, const std::string& path)
+{
+    return DecideUndo(entry, true, StampOf(path), std::nullopt) == UndoStep::RemoveCopy &&
+           unlinkat(AT_FDCWD, path.c_str(), 0) == 0;
+}
+
+}  // namespace
+
+// Reverse order: a run that moved frames up in place moves them down again
+// without meeting its own names.
+UndoOutcome UndoRun(const RunPlan& plan)
+{
+    RemoveRunDebris(plan);
+    UndoOutcome outcome;
+    const std::string& folder = plan.header.folder;
+    for (auto it = plan.entries.rbegin(); it != plan.entries.rend(); ++it) {
+        const PlannedEntry& entry = *it;
+        if (entry.newName.empty())
+            continue;
+        const std::string newPath = PathInFolder(folder, entry.newName);
+        const std::string oldPath = PathInFolder(folder, entry.oldName);
+        bool done = false;
+        switch (DecideUndo(entry, plan.header.copying, StampOf(newPath), StampOf(oldPath))) {
+        case UndoStep::NotDone:
+            continue;
+        case UndoStep::CannotRestore:
+            outcome.lost.push_back(entry.newName);
+            continue;
+        case UndoStep::Changed:
+            break;
+        case UndoStep::GoBack:
+            done = MoveFileA(newPath, oldPath);
+            break;
+        case UndoStep::RemoveCopy:
+            done = RemoveUnchangedCopy(entry, newPath);
+            break;
+        }
+        if (done)
+            outcome.wentBack.push_back(&entry);
+        else
+            outcome.left.push_back(entry.newName);
+    }
+    return outcome;
+}

@@ -1,0 +1,69 @@
+// "Отменить переименование": the last run's files go back to their old names,
+// as far as each is still the very file the run put there.
+#include "Unit2/Unit2.h"
+#include "platform/application.h"
+#include "engine/record_file.h"
+#include "ren/ren.h"
+#include "ren/rename_run.h"
+#include "ren/run_journal.h"
+#include "ren/undo.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsCurrentDirectory(const std::string& folder)
+{
+    struct stat here, there;
+    return stat(".", &here) == 0 && stat(folder.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
+           here.st_ino == there.st_ino;
+}
+
+void Tell(const std::string& text)
+{
+    Application->MessageBox(text, Application->Title(), MB_OK);
+}
+
+}  // namespace
+
+void TForm1::N3Click(TObject*)
+{
+    // The plan on disk is the running batch's own until it ends.
+    if (RunGoing())
+        return;
+    const std::optional<RunPlan> plan = ReadLastRunPlan();
+    if (!plan) {
+        Tell("Отменять нечего: последнее переименование уже отменено или его не было.");
+        return;
+    }
+    // The plan is kept: the folder may be on a drive that comes back.
+    if (DIR* dir = opendir(plan->header.folder.c_str()))
+        closedir(dir);
+    else {
+        Tell("Папки «" + plan->header.folder + "» сейчас нет, отменить переименование в ней нельзя.");
+        return;
+    }
+
+    UndoOutcome outcome = UndoRun(*plan);
+    RemoveRecordFile(LastRunPlanPath());
+
+    // The list shows the files that went back, under their old names, in the
+    // order the run's list had them, ready for another run in their folder.
+    if (!outcome.wentBack.empty()) {
+        std::sort(outcome.wentBack.begin(), outcome.wentBack.end(),
+                  [](const PlannedEntry* a, const PlannedEntry* b) { return a->index < b->index; });
+        std::vector<std::string> names;
+        names.reserve(outcome.wentBack.size());
+        for (const PlannedEntry* entry : outcome.wentBack)
+            names.push_back(entry->oldName);
+        if (!IsCurrentDirectory(plan->header.folder))
+            Form2->OpenFolder(plan->header.folder);
+        List1->Assign(names);
+    }
+    Form2->RereadFolder();
+    Tell(UndoSummary(outcome.wentBack.size(), outcome.left, outcome.lost));
+}

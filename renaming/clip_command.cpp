@@ -1,0 +1,100 @@
+#include "renaming/clip_command.h"
+
+#include <algorithm>
+
+namespace {
+
+bool AllDigits(const std::string& s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool HasNonZero(const std::string& s)
+{
+    return s.find_first_not_of("0.") != std::string::npos;
+}
+
+// The image2 reader takes '%' as the start of a number's format.
+std::string PercentEscaped(const std::string& literal)
+{
+    std::string out;
+    for (char c : literal) {
+        out += c;
+        if (c == '%')
+            out += '%';
+    }
+    return out;
+}
+
+// The clip is named after what the frames share: the pattern's letters
+// without its digit places, trimmed of the separators that stood beside them.
+std::string ClipName(const std::string& prefix, const std::string& suffix)
+{
+    std::string base = prefix + suffix;
+    const size_t slash = base.rfind('/');
+    if (slash != std::string::npos)
+        base.erase(0, slash + 1);
+    const char* separators = " ._-";
+    const size_t first = base.find_first_not_of(separators);
+    base = first == std::string::npos ? std::string() : base.substr(first, base.find_last_not_of(separators) - first + 1);
+    return (base.empty() ? "clip" : base) + ".mp4";
+}
+
+}  // namespace
+
+std::string ShellQuoted(const std::string& word)
+{
+    std::string out = "'";
+    for (char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+bool IsPositiveFrameRate(const std::string& text)
+{
+    const size_t slash = text.find('/');
+    if (slash != std::string::npos) {
+        const std::string num = text.substr(0, slash), den = text.substr(slash + 1);
+        return AllDigits(num) && AllDigits(den) && HasNonZero(num) && HasNonZero(den);
+    }
+    const size_t dot = text.find('.');
+    const std::string whole = text.substr(0, dot);
+    const bool shapeOk =
+        dot == std::string::npos ? AllDigits(whole) : AllDigits(whole) && AllDigits(text.substr(dot + 1));
+    return shapeOk && HasNonZero(text);
+}
+
+ClipCommand FfmpegCommand(const ClipFrames& frames, const std::string& frameRate)
+{
+    const size_t firstPlace = frames.pattern.find('#');
+    if (firstPlace == std::string::npos)
+        return {{}, "В маске нет ни одного знака #."};
+    const size_t afterPlaces = frames.pattern.find_first_not_of('#', firstPlace);
+    const size_t width = (afterPlaces == std::string::npos ? frames.pattern.size() : afterPlaces) - firstPlace;
+    if (afterPlaces != std::string::npos && frames.pattern.find('#', afterPlaces) != std::string::npos)
+        return {{}, "Знаки # в маске стоят не подряд: ffmpeg понимает номер кадра только одним куском."};
+    if (!IsPositiveFrameRate(frameRate))
+        return {{}, "В поле Framerate не положительное число: «" + frameRate + "»."};
+    if (frames.count < 1 || frames.firstNumber < 0)
+        return {{}, "В последнем переименовании нет кадров с номерами."};
+    // Numbers wider than their places lose their high digits, so the frames
+    // would not follow one another in name order.
+    int64_t limit = 1;
+    for (size_t i = 0; i < width && limit <= INT32_MAX; ++i)
+        limit *= 10;
+    if (int64_t(frames.firstNumber) + frames.count - 1 >= limit)
+        return {{}, "Номера кадров не помещаются в " + std::to_string(width) + " знак(а) маски."};
+
+    const std::string prefix = frames.pattern.substr(0, firstPlace);
+    const std::string suffix = afterPlaces == std::string::npos ? std::string() : frames.pattern.substr(afterPlaces);
+    const std::string input = PercentEscaped(prefix) + "%0" + std::to_string(width) + "d" +
+                              PercentEscaped(suffix + frames.extension);
+
+    std::string command = "cd " + ShellQuoted(frames.folder) + " && ffmpeg -framerate " + frameRate;
+    // Always named when not 0: image2 otherwise starts from the lowest number
+    // it finds among 0 to 4, which may be a stray frame of an older run.
+    if (frames.firstNumber != 0)
+        command += " -start_number " + std::to_string(frames.firstNumber);
+    command += " -i " + ShellQuoted(input) + " -pix_fmt yuv420p " + ShellQuoted(ClipName(prefix, suffix));
+    return {command, {}};
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The ffmpeg command that turns a run's numbered frames into a clip, as a
+// line for a POSIX shell. Pure: it is built from the run's plan and the
+// "Framerate" text, and nothing is run.
+#include <cstdint>
+#include <string>
+
+struct ClipFrames {
+    std::string folder;     // where the frames are
+    std::string pattern;    // the run's pattern, each '#' one digit place
+    int32_t firstNumber = 0;
+    int64_t count = 0;      // frames numbered from firstNumber on
+    std::string extension;  // the kept ending with its dot, or empty
+};
+
+struct ClipCommand {
+    std::string command;  // empty when refused
+    std::string refusal;  // why, in the user's words
+};
+
+// A word for a POSIX shell: single quotes, a quote inside as '\''.
+std::string ShellQuoted(const std::string& word);
+
+// The frame rate as ffmpeg takes it ("25", "29.97", "30000/1001"), when the
+// text is a positive number.
+bool IsPositiveFrameRate(const std::string& text);
+
+ClipCommand FfmpegCommand(const ClipFrames& frames, const std::string& frameRate);

@@ -1,0 +1,295 @@
+#include "renaming/run_plan.h"
+
+#include <algorithm>
+
+namespace {
+
+// The first record names the format, so that a file of another making, or of
+// a later version, is never taken for a plan.
+constexpr std::string_view kMagic = "moraven run plan 1";
+
+enum Tag : char { kHeader = 'H', kEntry = 'E', kRenamedAs = 'N', kCopyMade = 'C', kCopyNotMade = 'X', kScratch = 'S' };
+
+void PutU64(std::string& out, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out.push_back(char(v >> (8 * i)));
+}
+
+void PutBytes(std::string& out, std::string_view bytes)
+{
+    PutU64(out, bytes.size());
+    out.append(bytes);
+}
+
+void PutStamp(std::string& out, const FileStamp& s)
+{
+    PutU64(out, s.device);
+    PutU64(out, s.inode);
+    PutU64(out, uint64_t(s.size));
+    PutU64(out, uint64_t(s.mtimeNs));
+}
+
+// Reads fields back in the order they were put; any shortfall marks it failed.
+class Fields {
+public:
+    explicit Fields(std::string_view record) : rest_(record) {}
+    bool ok() const { return ok_; }
+    bool Done() const { return ok_ && rest_.empty(); }
+
+    uint64_t U64()
+    {
+        if (rest_.size() < 8) {
+            ok_ = false;
+            return 0;
+        }
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            v |= uint64_t(uint8_t(rest_[size_t(i)])) << (8 * i);
+        rest_.remove_prefix(8);
+        return v;
+    }
+    char Char()
+    {
+        if (rest_.empty()) {
+            ok_ = false;
+            return 0;
+        }
+        const char c = rest_[0];
+        rest_.remove_prefix(1);
+        return c;
+    }
+    std::string Bytes()
+    {
+        const uint64_t n = U64();
+        if (!ok_ || rest_.size() < n) {
+            ok_ = false;
+            return {};
+        }
+        std::string bytes(rest_.substr(0, size_t(n)));
+        rest_.remove_prefix(size_t(n));
+        return bytes;
+    }
+    FileStamp Stamp()
+    {
+        FileStamp s;
+        s.device = U64();
+        s.inode = U64();
+        s.size = int64_t(U64());
+        s.mtimeNs = int64_t(U64());
+        return s;
+    }
+
+private:
+    std::string_view rest_;
+    bool ok_ = true;
+};
+
+// A few names show what happened; a box of thousands helps nobody.
+constexpr size_t kNamesShown = 5;
+
+std::string FewNames(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size() && i < kNamesShown; ++i)
+        text += (i ? ", " : "") + names[i];
+    if (names.size() > kNamesShown)
+        text += " и ещё " + std::to_string(names.size() - kNamesShown);
+    return text;
+}
+
+}  // namespace
+
+void PlanHeaderRecord(std::string& out, const PlanHeader& header)
+{
+    out.assign(1, kHeader);
+    PutBytes(out, kMagic);
+    PutBytes(out, header.folder);
+    out.push_back(header.copying ? 1 : 0);
+    PutBytes(out, header.naming.pattern);
+    PutU64(out, uint64_t(int64_t(header.naming.firstNumber)));
+    out.push_back(header.naming.reverse ? 1 : 0);
+    out.push_back(header.naming.keepExtension ? 1 : 0);
+    PutU64(out, uint64_t(int64_t(header.lastIndex)));
+}
+
+void PlannedEntryRecord(std::string& out, int32_t index, std::string_view oldName, std::string_view newName,
+                        const std::optional<FileStamp>& source)
+{
+    out.assign(1, kEntry);
+    PutU64(out, uint64_t(int64_t(index)));
+    PutBytes(out, oldName);
+    PutBytes(out, newName);
+    out.push_back(source ? 1 : 0);
+    PutStamp(out, source.value_or(FileStamp{}));
+}
+
+void RenamedAsRecord(std::string& out, uint32_t position, std::string_view newName)
+{
+    out.assign(1, kRenamedAs);
+    PutU64(out, position);
+    PutBytes(out, newName);
+}
+
+void CopyMadeRecord(std::string& out, uint32_t position, std::string_view newName, const FileStamp& made,
+                    bool replaced, bool named)
+{
+    out.assign(1, kCopyMade);
+    PutU64(out, position);
+    PutBytes(out, newName);
+    PutStamp(out, made);
+    out.push_back(replaced ? 1 : 0);
+    out.push_back(named ? 1 : 0);
+}
+
+void CopyNotMadeRecord(std::string& out, uint32_t position)
+{
+    out.assign(1, kCopyNotMade);
+    PutU64(out, position);
+}
+
+void ScratchRecord(std::string& out, const ScratchName& scratch)
+{
+    out.assign(1, kScratch);
+    out.push_back(scratch.state);
+    PutBytes(out, scratch.name);
+    PutStamp(out, scratch.stamp);
+}
+
+void PlanReader::Add(std::string_view record)
+{
+    if (broken_ || record.empty())
+        return;
+    const char tag = record[0];
+    Fields f(record.substr(1));
+    if (!headerSeen_) {
+        PlanHeader& h = plan_.header;
+        const bool ours = tag == kHeader && f.Bytes() == kMagic;
+        h.folder = f.Bytes();
+        h.copying = f.Char() != 0;
+        h.naming.pattern = f.Bytes();
+        h.naming.firstNumber = int32_t(int64_t(f.U64()));
+        h.naming.reverse = f.Char() != 0;
+        h.naming.keepExtension = f.Char() != 0;
+        h.lastIndex = int32_t(int64_t(f.U64()));
+        headerSeen_ = ours && f.Done();
+        broken_ = !headerSeen_;
+        return;
+    }
+    if (!entriesToo_ && tag != kScratch)
+        return;
+    std::vector<PlannedEntry>& entries = plan_.entries;
+    switch (tag) {
+    case kEntry: {
+        PlannedEntry e;
+        e.index = int32_t(int64_t(f.U64()));
+        e.oldName = f.Bytes();
+        e.newName = f.Bytes();
+        e.sourceKnown = f.Char() != 0;
+        e.source = f.Stamp();
+        if (f.Done())
+            entries.push_back(std::move(e));
+        else
+            broken_ = true;
+        return;
+    }
+    case kRenamedAs: {
+        const uint64_t position = f.U64();
+        std::string name = f.Bytes();
+        if (f.Done() && position < entries.size())
+            entries[size_t(position)].newName = std::move(name);
+        return;
+    }
+    case kCopyMade: {
+        const uint64_t position = f.U64();
+        std::string name = f.Bytes();
+        const FileStamp made = f.Stamp();
+        const bool replaced = f.Char() != 0;
+        const bool named = f.Char() != 0;
+        if (f.Done() && position < entries.size()) {
+            PlannedEntry& e = entries[size_t(position)];
+            e.newName = std::move(name);
+            e.made = made;
+            e.replaced = replaced;
+            e.madeNamed = named;
+        }
+        return;
+    }
+    case kCopyNotMade: {
+        const uint64_t position = f.U64();
+        if (f.Done() && position < entries.size())
+            entries[size_t(position)].made.reset();
+        return;
+    }
+    case kScratch: {
+        ScratchName s;
+        s.state = ScratchName::State(f.Char());
+        s.name = f.Bytes();
+        s.stamp = f.Stamp();
+        if (!f.Done())
+            return;
+        // A later note of a name takes the place of an earlier one.
+        std::vector<ScratchName>& scratch = plan_.scratch;
+        const auto same = std::find_if(scratch.rbegin(), scratch.rend(),
+                                       [&](const ScratchName& earlier) { return earlier.name == s.name; });
+        if (same != scratch.rend())
+            *same = std::move(s);
+        else
+            scratch.push_back(std::move(s));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+std::optional<RunPlan> PlanReader::Take()
+{
+    if (!headerSeen_ || broken_)
+        return std::nullopt;
+    return std::move(plan_);
+}
+
+UndoStep DecideUndo(const PlannedEntry& entry, bool copying, const std::optional<FileStamp>& atNewName,
+                    const std::optional<FileStamp>& atOldName)
+{
+    if (entry.newName.empty())
+        return UndoStep::NotDone;
+    if (copying) {
+        // No note of a copy, or a name that holds nothing: the run never made
+        // it (or was killed just before it got its name), or it is gone since.
+        if (!entry.made || !atNewName)
+            return UndoStep::NotDone;
+        // A copy the kill caught as it got its name was noted without the
+        // time it got then: its identity and size are all there is to know it by.
+        const bool unchanged = entry.madeNamed ? atNewName->Unchanged(*entry.made)
+                                               : atNewName->SameFile(*entry.made) && atNewName->size == entry.made->size;
+        if (!unchanged)
+            return UndoStep::Changed;
+        return entry.replaced ? UndoStep::CannotRestore : UndoStep::RemoveCopy;
+    }
+    if (!entry.sourceKnown)
+        return UndoStep::NotDone;
+    if (atNewName && atNewName->SameFile(entry.source))
+        return UndoStep::GoBack;
+    // Nothing under the new name and a file under the old: the rename never
+    // happened. Its number is no proof, since a FUSE volume may number a file
+    // anew once the kernel has forgotten it.
+    if (!atNewName && atOldName)
+        return UndoStep::NotDone;
+    if (atOldName && atOldName->SameFile(entry.source))
+        return UndoStep::NotDone;
+    return UndoStep::Changed;
+}
+
+std::string UndoSummary(size_t wentBack, const std::vector<std::string>& left, const std::vector<std::string>& lost)
+{
+    std::string text = "Вернулось файлов: " + std::to_string(wentBack) + ".";
+    if (!left.empty())
+        text += "\nОставлены как есть (с тех пор изменились): " + std::to_string(left.size()) + ": " +
+                FewNames(left) + ".";
+    if (!lost.empty())
+        text += "\nФайлы, которые заменили копии, вернуть нельзя: " + std::to_string(lost.size()) + ": " +
+                FewNames(lost) + ".";
+    return text;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The plan a rename run keeps before it touches the first file, read back by
+// the undo and by the clip command: what each entry was to become, how to
+// recognise the very file the run put there, and the names it made for a
+// moment. Each piece is one byte-string record; names keep their bytes.
+#include "renaming/new_name.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Which file a name holds: the same device and inode is the same file; a copy
+// is also unchanged only while its size and modification time are.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t mtimeNs = 0;
+
+    bool SameFile(const FileStamp& other) const { return device == other.device && inode == other.inode; }
+    bool Unchanged(const FileStamp& other) const
+    {
+        return SameFile(other) && size == other.size && mtimeNs == other.mtimeNs;
+    }
+};
+
+struct PlanHeader {
+    std::string folder;  // where the run works, an absolute path
+    bool copying = false;
+    NamingOptions naming;  // as the edits and options were at the start
+    int32_t lastIndex = -1;
+};
+
+struct PlannedEntry {
+    int32_t index = 0;    // its place in the job list
+    std::string oldName;
+    std::string newName;  // empty when the entry's number gave no name
+    FileStamp source;     // a rename: the file under oldName before the run
+    bool sourceKnown = false;
+    std::optional<FileStamp> made;  // a copy: the copy as the run made it
+    bool madeNamed = false;         // made was taken once the copy had its name
+    bool replaced = false;          // a copy: it replaced a file of its name
+};
+
+// A temporary or placeholder the run made for a moment (names relative to the
+// folder). It is noted before it is made, then with its identity once made,
+// or as never made when its making failed.
+struct ScratchName {
+    enum State : char { Making = 0, Made = 1, NeverMade = 2 } state = Making;
+    std::string name;
+    FileStamp stamp;  // when Made
+};
+
+struct RunPlan {
+    PlanHeader header;
+    std::vector<PlannedEntry> entries;  // in the order the run takes them
+    std::vector<ScratchName> scratch;  // each name as its last note left it
+};
+
+// The records, each written into `out` (which is cleared first). `position`
+// is an entry's place in the run's order.
+void PlanHeaderRecord(std::string& out, const PlanHeader& header);
+void PlannedEntryRecord(std::string& out, int32_t index, std::string_view oldName, std::string_view newName,
+                        const std::optional<FileStamp>& source);
+// The run gave the entry at `position` another name than planned (the pattern
+// or first number was edited during the run); written before the file moves.
+void RenamedAsRecord(std::string& out, uint32_t position, std::string_view newName);
+// The copy the run made for the entry at `position`: noted right before it
+// gets its name (a kill can come between, so the name may yet hold nothing),
+// then again once named, since some FAT drivers set its time then.
+void CopyMadeRecord(std::string& out, uint32_t position, std::string_view newName, const FileStamp& made,
+                    bool replaced, bool named);
+// The copy noted for the entry at `position` did not get its name after all.
+void CopyNotMadeRecord(std::string& out, uint32_t position);
+void ScratchRecord(std::string& out, const ScratchName& scratch);
+
+// Builds a plan from its records in the order they were written.
+class PlanReader {
+public:
+    // With entriesToo false only the header and the scratch names are kept:
+    // all that clearing a killed run's debris needs.
+    explicit PlanReader(bool entriesToo = true) : entriesToo_(entriesToo) {}
+    void Add(std::string_view record);
+    // The plan, or none when the records are no plan of this program's.
+    std::optional<RunPlan> Take();
+
+private:
+    RunPlan plan_;
+    bool entriesToo_;
+    bool headerSeen_ = false;
+    bool broken_ = false;
+};
+
+// What the undo does with one entry, from what its names hold now.
+enum class UndoStep {
+    GoBack,          // a renamed file goes back to its old name
+    RemoveCopy,      // a copy the run made, unchanged, is removed
+    NotDone,         // the run never got to it, or it failed: nothing to undo
+    Changed,         // its name holds something else now: left as it is
+    CannotRestore,   // the copy replaced a file, which is gone; the copy stays
+};
+UndoStep DecideUndo(const PlannedEntry& entry, bool copying, const std::optional<FileStamp>& atNewName,
+                    const std::optional<FileStamp>& atOldName);
+
+// The closing box of an undo. `left` names the entries left as they are,
+// `lost` the names whose replaced files cannot come back.
+std::string UndoSummary(size_t wentBack, const std::vector<std::string>& left, const std::vector<std::string>& lost);

@@ -1,0 +1,485 @@
+// "Отменить переименование" and "Команда для ffmpeg" on the job list's menu:
+// a run taken back file by file, whatever happened to its files since, a run
+// killed part-way taken back as far as it got, and the command that makes a
+// clip of the run's frames, run with the real ffmpeg.
+#include "support/files.h"
+#include "support/fixture.h"
+#include "support/fuse_volume.h"
+#include "support/unprivileged.h"
+
+#include "Unit2/Unit2.h"
+#include "engine/record_file.h"
+#include "ren/ren.h"
+#include "ren/run_journal.h"
+#include "ren/undo.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Names = std::vector<std::string>;
+// A folder's regular files and their bytes.
+using Contents = std::map<std::string, std::string>;
+
+Contents ContentsOf(const std::string& folder)
+{
+    Contents contents;
+    for (const std::string& name : FolderNames(folder))
+        contents[name] = ReadFile(folder + "/" + name);
+    return contents;
+}
+
+// The names whose bytes differ, for a failure to show.
+std::string Differences(const Contents& actual, const Contents& expected)
+{
+    std::string text;
+    for (const auto& [name, data] : actual)
+        if (!expected.count(name) || expected.at(name) != data)
+            text += " +" + name + "(" + std::to_string(data.size()) + ")";
+    for (const auto& [name, data] : expected)
+        if (!actual.count(name) || actual.at(name) != data)
+            text += " -" + name + "(" + std::to_string(data.size()) + ")";
+    return text;
+}
+
+#define COMPARE_CONTENTS(actual, expected)                                        \
+    do {                                                                          \
+        const Contents a_ = (actual), e_ = (expected);                            \
+        QVERIFY2(a_ == e_, ("the folder differs:" + Differences(a_, e_)).c_str()); \
+    } while (false)
+
+// Entries whose names a shell or a text decoder would trip over, each file
+// holding bytes of its own.
+const Names kEntries = {"a.png", "it's b.png", "\xff\xfe c.png"};
+
+Contents Originals()
+{
+    Contents contents;
+    for (const std::string& name : kEntries)
+        contents[name] = "frame " + name;
+    return contents;
+}
+
+void Lay(const std::string& folder, const Contents& contents)
+{
+    for (const auto& [name, data] : contents)
+        WriteFile(folder + "/" + name, data);
+}
+
+void Undo()
+{
+    Form1->List1->setFocus();
+    QTest::keyClick(Form1->List1, Qt::Key_Z, Qt::ControlModifier);
+}
+
+std::string LastBox(const Fixture& fixture)
+{
+    return fixture.boxes.empty() ? std::string() : fixture.boxes.back().text;
+}
+
+// The run as the window makes it, with Form1's own loop over the job list.
+void RunThroughTheWindow(const Names& entries, const char* pattern, const char* first, bool copy, bool fromLast)
+{
+    Form1->List1->Clear();
+    for (const std::string& entry : entries)
+        Form1->List1->Add(entry);
+    Form1->Edit1->SetText(pattern);
+    Form1->Edit2->SetText(first);
+    Form1->c3->SetChecked(copy);
+    // "Переписать": a copy may replace a file of its new name.
+    Form1->c4->SetChecked(true);
+    Form1->c6->SetChecked(fromLast);
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+}
+
+// The run's loop apart from the windows, for a child process that is killed
+// part-way: the same journal and file operations, entry by entry.
+void RunLoop(const Names& entries, const std::string& pattern, bool copy)
+{
+    const int32_t last = int32_t(entries.size()) - 1;
+    const PlanHeader header{{}, copy, {pattern, 0, false, false}, last};
+    RunJournal journal(header, false, [&](int32_t i) { return std::string_view(entries[size_t(i)]); });
+    for (int32_t i = 0; i <= last; ++i)
+        if (const std::optional<std::string> name = NewName(header.naming, i, last, entries[size_t(i)]))
+            journal.Carry(i, entries[size_t(i)], *name, true);
+}
+
+// The run's plan and its outcome, as the undo in the window sees them.
+UndoOutcome UndoFromPlan()
+{
+    const std::optional<RunPlan> plan = ReadLastRunPlan();
+    if (!plan)
+        return {};
+    UndoOutcome outcome = UndoRun(*plan);
+    RemoveRecordFile(LastRunPlanPath());
+    return outcome;
+}
+
+}  // namespace
+
+class UndoTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void betweenRunAndUndo_data();
+    void betweenRunAndUndo();
+    void framesMovedUpInPlaceComeDownAgain();
+    void killedRun_data();
+    void killedRun();
+    void clipCommandRefusals();
+    void clipCommandMakesAClip();
+
+private:
+    std::unique_ptr<Fixture> fixture;
+    std::string frames;
+};
+
+void UndoTest::init()
+{
+    fixture = std::make_unique<Fixture>(Fixture::Drives::Temporary);
+    frames = fixture->DriveRoot('c') + "/frames";
+    QCOMPARE(mkdir(frames.c_str(), 0755), 0);
+    Form2->OpenFolder(frames);
+}
+
+void UndoTest::cleanup()
+{
+    fixture.reset();
+}
+
+void UndoTest::betweenRunAndUndo_data()
+{
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<QByteArray>("meanwhile");
+    // The folder afterwards as name=data; "<originals>" stands for every entry's file.
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::addColumn<QByteArrayList>("boxSays");
+    QTest::addColumn<QByteArrayList>("jobList");
+
+    const QByteArray a = "a.png", b = "it's b.png", c = "\xff\xfe c.png";
+    QTest::newRow("rename, nothing since") << false << QByteArray() << QByteArrayList{"<originals>"}
+                                           << QByteArrayList{"Вернулось файлов: 3."} << QByteArrayList{a, b, c};
+    QTest::newRow("rename, a file renamed again")
+        << false << QByteArray("mv s2.png elsewhere")
+        << QByteArrayList{"a.png=frame a.png", "elsewhere=frame it's b.png", c + "=frame " + c}
+        << QByteArrayList{"Вернулось файлов: 2.", "Оставлены как есть (с тех пор изменились): 1: s2.png."}
+        << QByteArrayList{a, c};
+    QTest::newRow("rename, its old name taken by a new file")
+        << false << QByteArray("new it's b.png")
+        << QByteArrayList{"a.png=frame a.png", "it's b.png=new", "s2.png=frame it's b.png", c + "=frame " + c}
+        << QByteArrayList{"Вернулось файлов: 2.", "1: s2.png."} << QByteArrayList{a, c};
+    QTest::newRow("copy, nothing since") << true << QByteArray() << QByteArrayList{"<originals>"}
+                                         << QByteArrayList{"Вернулось файлов: 3."} << QByteArrayList{a, b, c};
+    QTest::newRow("copy, a copy edited")
+        << true << QByteArray("edit s3.png") << QByteArrayList{"<originals>", "s3.png=edited"}
+        << QByteArrayList{"Вернулось файлов: 2.", "1: s3.png."} << QByteArrayList{a, b};
+    QTest::newRow("copy, a copy that replaced a file")
+        << true << QByteArray("existed s1.png") << QByteArrayList{"<originals>", "s1.png=frame a.png"}
+        << QByteArrayList{"Вернулось файлов: 2.", "Файлы, которые заменили копии, вернуть нельзя: 1: s1.png."}
+        << QByteArrayList{b, c};
+}
+
+// What happened to the files between the run and the undo decides, file by
+// file, what goes back; nothing is ever replaced or removed that the run did
+// not make, and the box accounts for every file.
+void UndoTest::betweenRunAndUndo()
+{
+    QFETCH(bool, copy);
+    QFETCH(QByteArray, meanwhile);
+    QFETCH(QByteArrayList, after);
+    QFETCH(QByteArrayList, boxSays);
+    QFETCH(QByteArrayList, jobList);
+    Lay(frames, Originals());
+    if (meanwhile == "existed s1.png")
+        WriteFile(frames + "/s1.png", "old s1");
+
+    Form1->c2->SetChecked(true);
+    RunThroughTheWindow(kEntries, "s#", "1", copy, false);
+    QCOMPARE(Form1->List1->Items(), (Names{"s1.png", "s2.png", "s3.png"}));
+    QVERIFY(fixture->boxes.empty());
+
+    if (meanwhile == "mv s2.png elsewhere")
+        QCOMPARE(rename((frames + "/s2.png").c_str(), (frames + "/elsewhere").c_str()), 0);
+    else if (meanwhile == "new it's b.png")
+        WriteFile(frames + "/it's b.png", "new");
+    else if (meanwhile == "edit s3.png")
+        WriteFile(frames + "/s3.png", "edited");
+
+    // Entries of another job meanwhile give way to the files that went back.
+    Form1->List1->Clear();
+    Form1->List1->Add("unrelated");
+    Undo();
+
+    Contents expected;
+    for (const QByteArray& line : after) {
+        if (line == "<originals>") {
+            const Contents originals = Originals();
+            expected.insert(originals.begin(), originals.end());
+        } else {
+            const qsizetype eq = line.indexOf('=');
+            expected[line.left(eq).toStdString()] = line.mid(eq + 1).toStdString();
+        }
+    }
+    COMPARE_CONTENTS(ContentsOf(frames), expected);
+
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    const QByteArray box = QByteArray::fromStdString(LastBox(*fixture));
+    for (const QByteArray& part : boxSays)
+        QVERIFY2(box.contains(part), box.constData());
+    Names list;
+    for (const QByteArray& entry : jobList)
+        list.push_back(entry.toStdString());
+    QCOMPARE(Form1->List1->Items(), list);
+
+    // The plan went with the undo.
+    Undo();
+    QCOMPARE(fixture->boxes.size(), size_t(2));
+    QVERIFY(LastBox(*fixture).starts_with("Отменять нечего"));
+    QCOMPARE(ContentsOf(frames), expected);
+}
+
+// A run that moved a numbered sequence up in place, last frame first, comes
+// back down only in the reverse order; and a folder gone meanwhile keeps the
+// plan until it is back.
+void UndoTest::framesMovedUpInPlaceComeDownAgain()
+{
+    const Contents originals{{"f1", "one"}, {"f2", "two"}, {"f3", "three"}};
+    Lay(frames, originals);
+    RunThroughTheWindow({"f1", "f2", "f3"}, "f#", "2", false, true);
+    QCOMPARE(ContentsOf(frames), (Contents{{"f2", "one"}, {"f3", "two"}, {"f4", "three"}}));
+
+    const std::string gone = fixture->DriveRoot('c') + "/gone";
+    QCOMPARE(rename(frames.c_str(), gone.c_str()), 0);
+    Undo();
+    QVERIFY2(LastBox(*fixture).find("сейчас нет") != std::string::npos, LastBox(*fixture).c_str());
+    QCOMPARE(ContentsOf(gone), (Contents{{"f2", "one"}, {"f3", "two"}, {"f4", "three"}}));
+    QVERIFY(!StampOf(frames));
+
+    QCOMPARE(rename(gone.c_str(), frames.c_str()), 0);
+    Undo();
+    QCOMPARE(LastBox(*fixture), std::string("Вернулось файлов: 3."));
+    QCOMPARE(ContentsOf(frames), originals);
+    QCOMPARE(Form1->List1->Items(), (Names{"f1", "f2", "f3"}));
+}
+
+void UndoTest::killedRun_data()
+{
+    QTest::addColumn<int>("volume");  // -1: the test's own folder, as an ordinary user
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<bool>("undo");   // undo it, or start the same job again
+    for (bool copy : {false, true}) {
+        const char* what = copy ? "copy" : "rename";
+        QTest::addRow("ordinary user: %s, undone", what) << -1 << copy << true;
+        for (FuseVolume::Kind kind : {FuseVolume::Kind::Fat, FuseVolume::Kind::ExFat})
+            for (bool undo : {true, false})
+                QTest::addRow("%s: %s, %s", FuseVolume::Name(kind), what, undo ? "undone" : "started again")
+                    << int(kind) << copy << undo;
+    }
+}
+
+// A run killed at a random point is undone up to where it got: every file is
+// back under its old name with its own bytes, and nothing the run made is
+// left. On volumes without unnamed files, its temporaries and placeholders
+// are cleared, by the undo or by the next start of a run, which then goes
+// through without stopping on them.
+void UndoTest::killedRun()
+{
+    QFETCH(int, volume);
+    QFETCH(bool, copy);
+    QFETCH(bool, undo);
+    std::unique_ptr<FuseVolume> fuse;
+    std::string folder = frames;
+    const bool asUser = volume < 0;
+    if (!asUser) {
+        fuse = std::make_unique<FuseVolume>(FuseVolume::Kind(volume));
+        if (fuse->unavailable())
+            QSKIP(("no FUSE volume here: " + fuse->why()).c_str());
+        QVERIFY2(fuse->mounted(), fuse->why().c_str());
+        // In the volume's root: fusefat damages other files' data once a
+        // subfolder grows past its first cluster (plain renames do it too).
+        folder = fuse->path();
+    }
+    const std::string state = fixture->DriveRoot('c') + "/state";
+    QCOMPARE(mkdir(state.c_str(), 0700), 0);
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
+    if (asUser) {
+        for (const std::string& path : {fixture->DirBytes(), fixture->DriveRoot('c')})
+            QCOMPARE(chmod(path.c_str(), 0755), 0);
+        QCOMPARE(chown(state.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+        QCOMPARE(chown(folder.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+    }
+
+    // A FAT16 root holds 512 entries, and fusefat takes seconds a file once
+    // a folder holds a few hundred long names.
+    const int files = asUser ? 300 : 40;
+    Names entries;
+    Contents originals;
+    for (int i = 0; i < files; ++i) {
+        const std::string name = "frame " + std::to_string(i) + ".tga";
+        entries.push_back(name);
+        originals[name] = name + std::string(size_t(1000 + i), char('a' + i % 26));
+    }
+    // The job's own ends, taken part-way or whole.
+    const std::string pattern = "s###";
+    auto newName = [&](int i) { return *NewName({pattern, 0, false, false}, i, files - 1, entries[size_t(i)]); };
+
+    // A child of its own either way, which works in the folder.
+    auto asTheUser = [&](const std::function<int()>& fn) {
+        if (asUser)
+            return RunUnprivileged(fn);
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(fn());
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    };
+    // A child runs the job; it is killed after `delay`, or runs to its end.
+    auto runKilledAfter = [&](std::chrono::microseconds delay, bool kill) {
+        return asTheUser([&] {
+            if (chdir(folder.c_str()) != 0)
+                return 10;
+            const pid_t child = fork();
+            if (child == 0) {
+                RunLoop(entries, pattern, copy);
+                _exit(0);
+            }
+            if (kill) {
+                usleep(useconds_t(delay.count()));
+                ::kill(child, SIGKILL);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            return WIFSIGNALED(status) ? 1 : WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 20;
+        });
+    };
+
+    std::mt19937 random(std::random_device{}());
+    std::chrono::microseconds whole{0};
+    int killed = 0;
+    for (int round = 0; round < 7; ++round) {
+        RemoveContents(folder);
+        RemoveRecordFile(state + "/moraven/last-run");
+        Lay(folder, originals);
+        COMPARE_CONTENTS(ContentsOf(folder), originals);
+        if (asUser)
+            for (const auto& [name, data] : originals)
+                QCOMPARE(chown((folder + "/" + name).c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+
+        // The first round runs whole and times the job; the others are killed somewhere in it.
+        const auto start = std::chrono::steady_clock::now();
+        const auto delay = std::chrono::microseconds(
+            round == 0 ? 0 : std::uniform_int_distribution<int64_t>(0, whole.count() * 3 / 4)(random));
+        const int ran = runKilledAfter(delay, round > 0);
+        if (round == 0)
+            whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        QVERIFY2(ran == 0 || ran == 1, qPrintable(QString("the run's child ended with %1").arg(ran)));
+        killed += ran == 1;
+        // Wherever the kill came, every file's bytes are under its old name or its new one.
+        const Contents afterKill = ContentsOf(folder);
+        for (int i = 0; i < files; ++i) {
+            const std::string& data = originals[entries[size_t(i)]];
+            const auto holds = [&](const std::string& name) {
+                return afterKill.count(name) && afterKill.at(name) == data;
+            };
+            QVERIFY2(holds(entries[size_t(i)]) || holds(newName(i)),
+                     ("lost: " + entries[size_t(i)] + " in round " + std::to_string(round)).c_str());
+        }
+
+        if (undo) {
+            const int left = asTheUser([&] { return int(UndoFromPlan().left.size()); });
+            COMPARE_CONTENTS(ContentsOf(folder), originals);
+            QCOMPARE(left, 0);
+        } else {
+            QCOMPARE(runKilledAfter(std::chrono::microseconds(0), false), 0);
+            Contents expected = copy ? originals : Contents{};
+            for (int i = 0; i < files; ++i)
+                expected[newName(i)] = originals[entries[size_t(i)]];
+            COMPARE_CONTENTS(ContentsOf(folder), expected);
+        }
+    }
+    QVERIFY2(killed > 0, "every run ended before it could be killed");
+}
+
+void UndoTest::clipCommandRefusals()
+{
+    Form1->N4->trigger();
+    QVERIFY(LastBox(*fixture).starts_with("Кадров нет"));
+
+    Lay(frames, {{"a.png", "a"}, {"b.tga", "b"}});
+    Form1->c2->SetChecked(true);
+    RunThroughTheWindow({"a.png", "b.tga"}, "k##", "1", false, false);
+    Form1->N4->trigger();
+    QVERIFY2(LastBox(*fixture).find("разные расширения") != std::string::npos, LastBox(*fixture).c_str());
+
+    Form1->c2->SetChecked(false);
+    Undo();
+    RunThroughTheWindow({"a.png", "b.tga"}, "k##", "1", false, false);
+    Form1->Frmt->SetText("25 кадров");
+    Form1->N4->trigger();
+    QVERIFY2(LastBox(*fixture).find("Framerate") != std::string::npos, LastBox(*fixture).c_str());
+}
+
+// The command from the menu, run by a shell with Debian's ffmpeg, makes a
+// clip of every frame at the rate typed in "Framerate".
+void UndoTest::clipCommandMakesAClip()
+{
+    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+    const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
+    if (ffmpeg.isEmpty() || ffprobe.isEmpty()) {
+        if (qEnvironmentVariable("CI") == "true")
+            QFAIL("ffmpeg is not installed (scripts/setup.sh installs it)");
+        QSKIP("no ffmpeg here");
+    }
+    // Tiny frames, each a shade of its own, picked in an order of their own.
+    Names entries;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "cap " + std::to_string(100 + i) + ".ppm";
+        std::string ppm = "P6\n16 16\n255\n";
+        ppm += std::string(16 * 16 * 3, char(i * 20));
+        WriteFile(frames + "/" + name, ppm);
+        entries.push_back(name);
+    }
+    Form1->c2->SetChecked(true);
+    RunThroughTheWindow(entries, "it's 50% ####", "7", false, false);
+    Form1->Frmt->SetText("12");
+    Form1->N4->trigger();
+    const std::string command = QGuiApplication::clipboard()->text().toStdString();
+    QVERIFY2(LastBox(*fixture).find(command) != std::string::npos, LastBox(*fixture).c_str());
+    QVERIFY2(command.find("-start_number 7") != std::string::npos, command.c_str());
+
+    QProcess shell;
+    shell.setStandardInputFile(QProcess::nullDevice());
+    shell.start("/bin/sh", {"-c", QString::fromStdString(command)});
+    QVERIFY(shell.waitForFinished(120000));
+    QVERIFY2(shell.exitCode() == 0, shell.readAllStandardError().right(2000).constData());
+
+    const std::string clip = frames + "/it's 50%.mp4";
+    QVERIFY(StampOf(clip));
+    QProcess probe;
+    probe.start(ffprobe, {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                          "stream=nb_read_frames,r_frame_rate", "-of", "default=noprint_wrappers=1",
+                          QString::fromStdString(clip)});
+    QVERIFY(probe.waitForFinished(60000));
+    const QByteArray facts = probe.readAllStandardOutput();
+    QVERIFY2(facts.contains("r_frame_rate=12/1"), facts.constData());
+    QVERIFY2(facts.contains("nb_read_frames=12"), facts.constData());
+}
+
+QTEST_MAIN(UndoTest)
+#include "tst_undo.moc"
