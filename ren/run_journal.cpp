@@ -40,8 +40,13 @@ std::optional<RunPlan> ReadLastRunPlan(bool entriesToo)
 
 std::optional<FileStamp> StampOf(const std::string& path)
 {
+    return StampAt(AT_FDCWD, path);
+}
+
+std::optional<FileStamp> StampAt(int folder, const std::string& name)
+{
     struct stat st;
-    if (fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     return StampFrom(st);
 }
@@ -82,6 +87,16 @@ struct RunJournal::State {
     bool copyNoted = false;
     // Names noted as about to be made and not yet seen made.
     std::vector<std::string> making;
+    // The run's folder, open, and as the file operations name it: nothing when
+    // it is where the process stands, so that the system walks one name, not
+    // the whole path, for each of a million files.
+    UniqueFd folder;
+    std::string operationFolder;
+
+    std::string Path(const std::string& name) const
+    {
+        return operationFolder.empty() ? name : PathInFolder(operationFolder, name);
+    }
 };
 
 RunJournal::RunJournal(const PlanHeader& header, bool fromLast,
@@ -95,6 +110,9 @@ RunJournal::RunJournal(const PlanHeader& header, bool fromLast,
         s.header.folder = cwd ? cwd : ".";
         free(cwd);
     }
+    const std::optional<FolderId> here = FolderIdOf(".");
+    s.operationFolder = here && here == FolderIdOf(s.header.folder) ? std::string() : s.header.folder;
+    s.folder.reset(open(s.header.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     s.fromLast = fromLast;
     const std::string path = LastRunPlanPath();
     if (const std::optional<RunPlan> previous = ReadLastRunPlan(false))
@@ -112,7 +130,7 @@ RunJournal::RunJournal(const PlanHeader& header, bool fromLast,
             // A rename keeps the file's inode: that is how the undo knows it.
             std::optional<FileStamp> source;
             if (!header.copying)
-                source = StampOf(PathInFolder(s.header.folder, oldName));
+                source = StampAt(s.folder.get(), oldName);
             PlannedEntryRecord(s.record, i, entry, newName.value_or(std::string()), source);
             s.writer.Add(s.record);
         }
@@ -180,15 +198,15 @@ bool RunJournal::CarryOut(int32_t index, const std::string& entry, const std::st
                 s.writer.Append(s.record);
             }
         }
-        return MoveFileA(PathInFolder(s.header.folder, entry), PathInFolder(s.header.folder, newName));
+        return MoveFileA(s.Path(entry), s.Path(newName));
     }
     // The copy is noted as it is made, before it gets its name (see the observer).
     s.copying = Position(index);
-    const std::string to = PathInFolder(s.header.folder, newName);
+    const std::string to = s.Path(newName);
     s.copyName = newName;
     s.replacing = !failIfExists && StampOf(to).has_value();
     s.copyNoted = false;
-    if (CopyFileA(PathInFolder(s.header.folder, entry), to, failIfExists)) {
+    if (CopyFileA(s.Path(entry), to, failIfExists)) {
         const std::optional<FileStamp> named = StampOf(to);
         if (s.copyNoted && named && s.writer.Committed()) {
             CopyMadeRecord(s.record, s.copying, newName, *named, s.replacing, true);

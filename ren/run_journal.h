@@ -26,6 +26,8 @@ void RemoveRunDebris(const RunPlan& plan);
 std::string PathInFolder(const std::string& folder, const std::string& name);
 // The identity of the file a name holds, not following a link.
 std::optional<FileStamp> StampOf(const std::string& path);
+// The same for a name in an open folder (or a path: then the folder is not used).
+std::optional<FileStamp> StampAt(int folder, const std::string& name);
 
 class RunJournal {
 public:
