@@ -2,6 +2,7 @@
 // the windows with numbers taken by value, then read by a clip maker as its
 // users read it (ffmpeg's image2 with "%04d"): the clip must hold every frame,
 // in the order the frames were taken.
+#include "support/encoder.h"
 #include "support/files.h"
 #include "support/fixture.h"
 
@@ -53,14 +54,7 @@ private slots:
 
 void ClipFromCapturesTest::clipHoldsEveryFrameInTheOrderTaken()
 {
-    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
-    const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
-    if (ffmpeg.isEmpty() || ffprobe.isEmpty()) {
-        // On the test machines it is installed by the set-up script.
-        if (qEnvironmentVariable("CI") == "true")
-            QFAIL("ffmpeg and ffprobe are missing; scripts/setup.sh installs them");
-        QSKIP("ffmpeg and ffprobe are not installed");
-    }
+    FFMPEG_OR_SKIP();
     Fixture fixture(Fixture::Drives::System, [](Fixture&) {
         for (int n = 1; n <= kFrames; ++n)
             WriteFile("screenshot_" + std::to_string(n) + ".ppm", Frame(n));
@@ -80,15 +74,15 @@ void ClipFromCapturesTest::clipHoldsEveryFrameInTheOrderTaken()
     QCOMPARE(ReadFile("shot0012.ppm"), Frame(12));
 
     const QString clip = fixture.Dir() + "/clip.mkv";
-    QVERIFY(Run(ffmpeg, {"-v", "error", "-nostdin", "-framerate", "25", "-i", fixture.Dir() + "/shot%04d.ppm",
+    QVERIFY(Run("ffmpeg", {"-v", "error", "-nostdin", "-framerate", "25", "-i", fixture.Dir() + "/shot%04d.ppm",
                          "-c:v", "ffv1", clip}));
-    const std::optional<QByteArray> counted = Run(ffprobe, {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+    const std::optional<QByteArray> counted = Run("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                                              "stream=nb_read_frames", "-of", "csv=p=0", clip});
     QVERIFY(counted);
     QCOMPARE(counted->trimmed(), QByteArray::number(kFrames));
 
     const QByteArray pixels =
-        Run(ffmpeg, {"-v", "error", "-nostdin", "-i", clip, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}).value_or("");
+        Run("ffmpeg", {"-v", "error", "-nostdin", "-i", clip, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}).value_or("");
     const int frameBytes = kSide * kSide * 3;
     QCOMPARE(pixels.size(), kFrames * frameBytes);
     for (int k = 0; k < kFrames; ++k)

@@ -2,6 +2,7 @@
 // a run taken back file by file, whatever happened to its files since, a run
 // killed part-way taken back as far as it got, and the command that makes a
 // clip of the run's frames, run with the real ffmpeg.
+#include "support/encoder.h"
 #include "support/files.h"
 #include "support/fixture.h"
 #include "support/fuse_volume.h"
@@ -439,13 +440,7 @@ void UndoTest::clipCommandRefusals()
 // clip of every frame at the rate typed in "Framerate".
 void UndoTest::clipCommandMakesAClip()
 {
-    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
-    const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
-    if (ffmpeg.isEmpty() || ffprobe.isEmpty()) {
-        if (qEnvironmentVariable("CI") == "true")
-            QFAIL("ffmpeg is not installed (scripts/setup.sh installs it)");
-        QSKIP("no ffmpeg here");
-    }
+    FFMPEG_OR_SKIP();
     // Tiny frames, each a shade of its own, picked in an order of their own.
     Names entries;
     for (int i = 0; i < 12; ++i) {
@@ -472,7 +467,7 @@ void UndoTest::clipCommandMakesAClip()
     const std::string clip = frames + "/it's 50%.mp4";
     QVERIFY(StampOf(clip));
     QProcess probe;
-    probe.start(ffprobe, {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+    probe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                           "stream=nb_read_frames,r_frame_rate", "-of", "default=noprint_wrappers=1",
                           QString::fromStdString(clip)});
     QVERIFY(probe.waitForFinished(60000));
