@@ -33,6 +33,7 @@ private slots:
     void namesAfterDoubleDashAreOnlyNames();
     void takesFilesDroppedOntoTheJobList();
     void opensAFolderDroppedOntoThePicker();
+    void aCopyStaysInTheListsFolderAndReplacesNothingUnasked();
     void aSecondStartHandsItsFilesToTheFirst();
 };
 
@@ -433,6 +434,58 @@ void RealOpenFilesTest::aSecondStartHandsItsFilesToTheFirst()
     QCOMPARE(frames.In("frames/shot3.png"), std::string("not UTF-8"));
     // The running one's socket went with it.
     QVERIFY(!QFile::exists(QString::fromStdString(socketPath)));
+}
+
+// The job list keeps the folder its files came from: after the picker has
+// moved to a folder of namesakes, the run still works in the first one. And
+// a copy with "Переписать" unticked leaves a file of its new name as it was.
+void RealOpenFilesTest::aCopyStaysInTheListsFolderAndReplacesNothingUnasked()
+{
+    WhiteBackdrop backdrop;
+    Frames frames;
+    WriteFile(frames.root + "/other/a.png", "namesake a");
+    WriteFile(frames.root + "/other/b.png", "namesake b");
+    WriteFile(frames.root + "/frames/shot1.png", "kept");
+    struct stat kept;
+    QCOMPARE(stat((frames.root + "/frames/shot1.png").c_str(), &kept), 0);
+    WriteFile(frames.root + "/config/moraven/renamer.ini",
+              "[Main]\nCurDir=" + frames.root + "/saved\nMask=shot#\nFirNum=1\nExt=1\nCopy=1\nRewrite=0\n");
+    QProcess program;
+    frames.Start(program, "exec \"$MORAVEN_EXE\" frames/a.png frames/b.png");
+    QString windowId;
+    const QPoint window = MainWindow(&windowId);
+    QVERIFY(window.x() >= 0);
+    QTest::qWait(500);
+
+    // The picker goes to the folder of namesakes, dropped onto it.
+    Click(window + kChooseFiles);
+    const QString pickerId = WaitForWindow("Form2", kPatience);
+    QVERIFY(!pickerId.isEmpty());
+    const QPoint picker = window + QPoint(0, 226);
+    QVERIFY(WaitFor([&] { return WindowGeometry(pickerId) == QRect(picker, QSize(418, 213)); }));
+    QTest::qWait(300);
+    const QString other = QString::fromStdString(frames.root + "/other");
+    auto moved = [&] { return CurrentDirectory(program) == other; };
+    QCOMPARE(DragOnto(picker + kFileList.center(), FileUri(frames.root + "/other") + "\r\n", moved), Qt::CopyAction);
+    QVERIFY(moved());
+
+    // The first copy meets the kept file and says so; OK goes on with the next.
+    Click(window + kRename);
+    QVERIFY2(WaitFor([] { return VisibleWindows("ErRoR").size() == 1; }, kPatience), "no box for the kept file");
+    CloseBox(VisibleWindows("ErRoR").front());
+    QVERIFY2(WaitFor([&] { return frames.In("frames/shot2.png") != "<missing>"; }, kPatience),
+             "the run never reached the last entry");
+    Click(window + kExit);
+    QVERIFY(program.waitForFinished(kPatience));
+
+    QCOMPARE(frames.In("frames/shot1.png"), std::string("kept"));
+    struct stat after;
+    QCOMPARE(stat((frames.root + "/frames/shot1.png").c_str(), &after), 0);
+    QCOMPARE(after.st_ino, kept.st_ino);
+    QCOMPARE(frames.In("frames/shot2.png"), std::string("b"));
+    QCOMPARE(frames.In("frames/a.png"), std::string("a"));
+    QCOMPARE(FolderNames(frames.root + "/other"), (std::vector<std::string>{"a.png", "b.png", "x.png"}));
+    QCOMPARE(frames.In("other/a.png"), std::string("namesake a"));
 }
 
 QTEST_MAIN(RealOpenFilesTest)
