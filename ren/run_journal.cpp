@@ -1,9 +1,11 @@
 #include "ren/run_journal.h"
 
 #include "engine/fileops.h"
+#include "engine/folder_names.h"
 #include "engine/posix_util.h"
 #include "engine/record_file.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -17,6 +19,58 @@ FileStamp StampFrom(const struct stat& st)
     return {uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
             int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
+
+// The file numbers of a folder's names from one read of its listing, where the
+// file system lists true ones: asking for each of a million files one by one
+// costs about as much as renaming it.
+class ListedFileNumbers {
+public:
+    ListedFileNumbers(int folderFd, const std::string& folder) : folderFd_(folderFd)
+    {
+        struct stat st;
+        if (folderFd < 0 || fstat(folderFd, &st) != 0 || !ListsTrueFileNumbers(folderFd))
+            return;
+        device_ = uint64_t(st.st_dev);
+        if (!ReadFolderEntries(folder, [&](std::string_view name, uint64_t number) {
+                numbers_.emplace_back(HashOf(name), number);
+            }))
+            return;
+        std::sort(numbers_.begin(), numbers_.end());
+        // Two names of one hash: neither is taken from the listing.
+        for (size_t i = 1; i < numbers_.size(); ++i)
+            if (numbers_[i].first == numbers_[i - 1].first)
+                numbers_[i].second = numbers_[i - 1].second = 0;
+        listed_ = true;
+    }
+
+    // A rename keeps the file's number: that is how the undo knows it.
+    std::optional<FileStamp> Of(const std::string& name) const
+    {
+        if (listed_ && name.find('/') == std::string::npos) {
+            const uint64_t hash = HashOf(name);
+            const auto at = std::lower_bound(numbers_.begin(), numbers_.end(), std::pair<uint64_t, uint64_t>(hash, 0));
+            if (at == numbers_.end() || at->first != hash)
+                return std::nullopt;
+            if (at->second != 0)
+                return FileStamp{device_, at->second, 0, 0};
+        }
+        return StampAt(folderFd_, name);
+    }
+
+private:
+    static uint64_t HashOf(std::string_view name)
+    {
+        uint64_t hash = 14695981039346656037u;  // FNV-1a
+        for (const unsigned char c : name)
+            hash = (hash ^ c) * 1099511628211u;
+        return hash;
+    }
+
+    int folderFd_;
+    uint64_t device_ = 0;
+    bool listed_ = false;
+    std::vector<std::pair<uint64_t, uint64_t>> numbers_;
+};
 
 }  // namespace
 
@@ -119,6 +173,8 @@ RunJournal::RunJournal(const PlanHeader& header, bool fromLast,
         RemoveRunDebris(*previous);
 
     if (s.writer.Begin(path)) {
+        const std::optional<ListedFileNumbers> numbers =
+            header.copying ? std::nullopt : std::make_optional<ListedFileNumbers>(s.folder.get(), s.header.folder);
         PlanHeaderRecord(s.record, s.header);
         s.writer.Add(s.record);
         const int32_t step = fromLast ? -1 : 1;
@@ -127,10 +183,9 @@ RunJournal::RunJournal(const PlanHeader& header, bool fromLast,
             const std::string_view entry = entryAt(i);
             const std::string oldName(entry);
             const std::optional<std::string> newName = NewName(header.naming, i, header.lastIndex, oldName);
-            // A rename keeps the file's inode: that is how the undo knows it.
             std::optional<FileStamp> source;
-            if (!header.copying)
-                source = StampAt(s.folder.get(), oldName);
+            if (numbers)
+                source = numbers->Of(oldName);
             PlannedEntryRecord(s.record, i, entry, newName.value_or(std::string()), source);
             s.writer.Add(s.record);
         }
