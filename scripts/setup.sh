@@ -14,7 +14,6 @@ packages=(
   fusefat exfat-fuse dosfstools exfatprogs
   ffmpeg
   desktop-file-utils appstream libqt6svg6 hicolor-icon-theme dpkg-dev libglib2.0-bin
-  ffmpeg
 )
 
 missing=()
