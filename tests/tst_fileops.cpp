@@ -528,8 +528,18 @@ void FileOpsTest::killedCopyLeavesNoName()
         }
         if (WIFSIGNALED(status)) {
             ++killed;
+            // On a busy machine the kill can land after the copy took its name:
+            // then the target is the whole copy. Never a part, never a temporary.
+            const std::string target = ReadFile("target");
+            if (target == data) {
+                if (replacing)
+                    WriteFile("target", "old");
+                else
+                    QCOMPARE(unlink("target"), 0);
+            } else {
+                QCOMPARE(target, std::string(replacing ? "old" : "<missing>"));
+            }
             QCOMPARE(FolderNames(), before);
-            QCOMPARE(ReadFile("target"), std::string(replacing ? "old" : "<missing>"));
         } else if (!replacing) {
             QCOMPARE(unlink("target"), 0);
         } else {
