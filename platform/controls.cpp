@@ -7,14 +7,12 @@
 void PlaceControl(QWidget* control, const char* name, int left, int top, int width, int height)
 {
     control->setObjectName(QString::fromLatin1(name));
-    control->setAccessibleDescription(QString::fromLatin1(name));
     control->setGeometry(left, top, width, height);
 }
 
 TEdit::TEdit(QWidget* parent, const char* name) : QLineEdit(parent)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     connect(this, &QLineEdit::textEdited, this, [this] { givenKept_ = false; });
     connect(this, &QLineEdit::textChanged, this, [this] { Fire(OnChange, this); });
 }
@@ -67,7 +65,6 @@ TButton::TButton(QWidget* parent, const char* name, const char* caption)
     : QPushButton(QString::fromUtf8(caption), parent)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { Fire(OnClick, this); });
 }
@@ -76,7 +73,6 @@ TCheckBox::TCheckBox(QWidget* parent, const char* name, const char* caption)
     : QCheckBox(QString::fromUtf8(caption), parent)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     connect(this, &QCheckBox::toggled, this, [this] { Fire(OnClick, this); });
 }
 
@@ -84,7 +80,6 @@ TLabel::TLabel(QWidget* parent, const char* name, const char* caption)
     : QLabel(QString::fromUtf8(caption), parent)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);

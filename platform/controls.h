@@ -1,8 +1,9 @@
 #pragma once
 // The simple controls: edit, push button, check box and label. Each is the Qt
-// widget that fits, carrying its field name as object name and accessible
-// description (its accessible name is what a person reads for it), with
-// events that run through the application's dispatch point.
+// widget that fits, carrying its field name as object name for the code and
+// the tests only: a screen reader reads the accessible name, what a person
+// reads for the control, and its description, which Orca speaks after it, so
+// no field name goes there. Events run through the application's dispatch point.
 #include "platform/application.h"
 
 #include <QCheckBox>

@@ -11,7 +11,6 @@ TCustomListBox::TCustomListBox(QWidget* parent, const char* name, int itemHeight
     : QAbstractScrollArea(parent), itemHeight_(itemHeight)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -521,6 +520,10 @@ void TCustomListBox::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     default:
+        if (OnKeyDown && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const int key = event->key();
+            Application->Dispatch([&] { OnKeyDown(this, key); });
+        }
         event->ignore();
         return;
     }

@@ -77,6 +77,8 @@ public:
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
+    // A key the list does not move or select by (Delete, say), with no modifier.
+    std::function<void(TObject* Sender, int key)> OnKeyDown;
 
 protected:
     // How one row is drawn; subclasses add pictures or indentation.

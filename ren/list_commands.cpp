@@ -9,6 +9,13 @@ void TForm1::BitBtn1Click(TObject*)
     List1->DeleteSelected();
 }
 
+void TForm1::List1KeyDown(TObject* Sender, int Key)
+{
+    // Delete is "Убрать из списка" for the keyboard, and locked with it during a run.
+    if (Key == Qt::Key_Delete && BitBtn1->isEnabled())
+        BitBtn1Click(Sender);
+}
+
 void TForm1::N1Click(TObject*)
 {
     List1->SelectAll();

@@ -92,7 +92,7 @@ private slots:
 
     void namesAndRoles_data();
     void namesAndRoles();
-    void everyControlIsNamedAndKeepsItsFieldName();
+    void everyControlIsNamedAndNoFieldNameIsRead();
     void entriesReadAsTheListShowsThem();
     void itemsFollowTheEntries();
     void selectingThroughTheInterfaceActsAsTheMouse();
@@ -167,13 +167,13 @@ void AccessibilityTest::namesAndRoles()
     QVERIFY(iface && iface->isValid());
     QCOMPARE(iface->text(QAccessible::Name), name);
     QCOMPARE(int(iface->role()), role);
-    QCOMPARE(iface->text(QAccessible::Description), path.last());
+    QVERIFY(iface->text(QAccessible::Description) != path.last());
     QCOMPARE(bool(iface->state().defaultButton), isDefault);
 }
 
-// A control added later without a readable name, or one that lost its field
-// name, shows here.
-void AccessibilityTest::everyControlIsNamedAndKeepsItsFieldName()
+// A control added later without a readable name, or one whose field name
+// reaches a reader, shows here.
+void AccessibilityTest::everyControlIsNamedAndNoFieldNameIsRead()
 {
     for (QWidget* form : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2)}) {
         for (QObject* child : form->children()) {
@@ -183,7 +183,8 @@ void AccessibilityTest::everyControlIsNamedAndKeepsItsFieldName()
             QAccessibleInterface* iface = Iface(w);
             const QString where = form->objectName() + '/' + w->objectName();
             QVERIFY2(iface, qPrintable(where));
-            QCOMPARE(iface->text(QAccessible::Description), w->objectName());
+            const QString description = iface->text(QAccessible::Description);
+            QVERIFY2(description != w->objectName(), qPrintable(where + " describes itself as " + description));
             const QString name = iface->text(QAccessible::Name);
             QVERIFY2(!name.isEmpty() && name != w->objectName(), qPrintable(where + " reads " + name));
         }

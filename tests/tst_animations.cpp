@@ -7,6 +7,7 @@
 #include "ren/fold_animation.h"
 #include "ren/ren.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +23,7 @@ private slots:
     void foldAndUnfold();
     void openAndShut();
     void openingAfterAFoldStartsAtTheNewBottom();
+    void theKeyboardFollowsThePicker();
     void pressDuringASlideRunsAWholeSlideInside_data();
     void pressDuringASlideRunsAWholeSlideInside();
     void doubleClickDuringAFoldRunsTheUnfoldInside();
@@ -130,6 +132,39 @@ void AnimationsTest::openAndShut()
     QCOMPARE(Form2->WindowRgn(), CreateRoundRectRgn(0, 0, 418, 1, 47, 47));
     for (QWidget* control : PickerControls())
         QVERIFY(control->isHidden());
+}
+
+// "Выбрать файло" pressed from the keyboard: the picker takes the focus, F6
+// goes between the two windows while it is out, and shutting it gives the
+// focus back where it was in the main window.
+void AnimationsTest::theKeyboardFollowsThePicker()
+{
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->Edit2->setFocus();
+    QTest::keyClick(Form1->Edit2, Qt::Key_F6);  // nothing to go to while the picker is in
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit2));
+
+    Form1->Button1->setFocus();
+    QTest::keyClick(Form1->Button1, Qt::Key_Space);
+    QVERIFY(PickerShown);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form2->File1));
+
+    QTest::keyClick(Form2->File1, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
+    QTest::keyClick(Form1->Button1, Qt::Key_F6);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form2->BitBtn1));
+
+    QTest::keyClick(Form2->BitBtn1, Qt::Key_F6);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+    QTest::keyClick(Form1->Button1, Qt::Key_Return);
+    QVERIFY(!PickerShown);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
 }
 
 void AnimationsTest::openingAfterAFoldStartsAtTheNewBottom()

@@ -49,5 +49,6 @@ void CheckControlRow(const QWidget* window)
     QCOMPARE(w->geometry(), geometry);
     QCOMPARE(TextOf(w), text);
     QCOMPARE(w->isEnabled(), enabled);
-    QCOMPARE(w->accessibleDescription(), name);
+    // Orca speaks a description after the name: a field name there is noise.
+    QCOMPARE(w->accessibleDescription(), QString());
 }
