@@ -6,9 +6,14 @@
 #include "platform/gauge.h"
 #include "platform/listbox.h"
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMouseEvent>
@@ -206,6 +211,14 @@ public:
     {
         return List()->hasFocus() ? child(List()->ItemIndex()) : nullptr;
     }
+    QString text(QAccessible::Text t) const override
+    {
+        // The folder list's value is the folder it has open.
+        if (t == QAccessible::Value)
+            if (auto* dirs = qobject_cast<const TDirectoryListBox*>(List()))
+                return QString::fromUtf8(dirs->Directory());
+        return QAccessibleWidget::text(t);
+    }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
@@ -318,8 +331,15 @@ public:
         if (many) {
             QAccessibleEvent event(List(), QAccessible::SelectionWithin);
             QAccessible::updateAccessibility(&event);
-            return;
         }
+        // Orca names an entry's selection only for a toggle by Space, and
+        // "Выбрать все" only through an interface the toolkit's bridge lacks.
+        if (List()->hasFocus() && List()->Count() > 1 && List()->SelCount() == List()->Count()
+            && (many || pending.size() > 1)) {
+            Announce(List(), QStringLiteral("Выбраны все, %1").arg(List()->Count()));
+        }
+        if (many)
+            return;
         std::sort(pending.begin(), pending.end());
         pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
         for (int index : pending) {
@@ -534,6 +554,67 @@ private:
     mutable ItemCache<ComboItemAccessible> items_;
 };
 
+// A window's notices: one object per window that a screen reader is told has
+// just shown, and reads as a notification, whenever there is something to say.
+class NoticeAccessible : public QAccessibleInterface {
+public:
+    explicit NoticeAccessible(QWidget* window) : window_(window) {}
+
+    bool isValid() const override { return !window_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(window_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return window_ ? window_->frameGeometry() : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+
+    void Say(const QString& text)
+    {
+        text_ = text;
+        QAccessibleEvent event(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&event);
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QString text_;
+};
+
+NoticeAccessible* NoticeOf(QWidget* window)
+{
+    static QHash<QWidget*, QAccessible::Id> notices;
+    if (auto it = notices.find(window); it != notices.end())
+        return static_cast<NoticeAccessible*>(QAccessible::accessibleInterface(*it));
+    auto* notice = new NoticeAccessible(window);
+    notices.insert(window, QAccessible::registerAccessibleInterface(notice));
+    QObject::connect(window, &QObject::destroyed, [window] {
+        QAccessible::deleteAccessibleInterface(notices.take(window));
+    });
+    return notice;
+}
+
+// Where the events go while some are held back: a handler that was there
+// before (a test's), else the toolkit's bridge.
+QAccessible::UpdateHandler passOnTo = nullptr;
+std::vector<QAccessible::Event> heldBack;
+
+void PassOnAllButHeldBack(QAccessibleEvent* event)
+{
+    if (std::find(heldBack.begin(), heldBack.end(), event->type()) != heldBack.end())
+        return;
+    if (passOnTo)
+        passOnTo(event);
+    else if (QPlatformAccessibility* bridge = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        bridge->notifyAccessibilityUpdate(event);
+}
+
 QAccessibleInterface* Factory(const QString&, QObject* object)
 {
     if (auto* list = qobject_cast<TCustomListBox*>(object))
@@ -578,6 +659,26 @@ void InstallAccessibility()
     accessibility_detail::listening = QAccessible::isActive();
 }
 
+void Announce(QWidget* window, const QString& text)
+{
+    if (accessibility_detail::listening && window)
+        NoticeOf(window->window())->Say(text);
+}
+
+QuietEvents::QuietEvents(std::initializer_list<QAccessible::Event> kinds) : count_(kinds.size())
+{
+    if (heldBack.empty())
+        passOnTo = QAccessible::installUpdateHandler(PassOnAllButHeldBack);
+    heldBack.insert(heldBack.end(), kinds);
+}
+
+QuietEvents::~QuietEvents()
+{
+    heldBack.resize(heldBack.size() - count_);
+    if (heldBack.empty())
+        QAccessible::installUpdateHandler(passOnTo);
+}
+
 namespace accessibility_detail {
 
 bool listening = false;
@@ -619,6 +720,19 @@ void CurrentChanged(QWidget* list, int index)
     QAccessibleEvent event(list, QAccessible::Focus);
     event.setChild(index);
     QAccessible::updateAccessibility(&event);
+    // Shift widens the selection and Ctrl moves past entries without
+    // selecting them: the entry reached is read with its state, once the key
+    // has done its work. A plain arrow selects what it reaches, as is heard.
+    auto* box = static_cast<TCustomListBox*>(list);
+    if (!MultiSelect(box) || !(QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        return;
+    QTimer::singleShot(0, box, [box] {
+        const int at = box->ItemIndex();
+        if (at < 0 || !box->hasFocus() || (box->Count() > 1 && box->SelCount() == box->Count()))
+            return;
+        Announce(box, (box->Selected(at) ? QStringLiteral("%1, выбран") : QStringLiteral("%1, не выбран"))
+                          .arg(EntryText(box, at)));
+    });
 }
 
 void ValueChanged(QWidget* gauge)

@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include "platform/accessibility.h"
 #include "platform/look.h"
 
 #include <QFocusEvent>
@@ -50,8 +51,11 @@ void TEdit::focusInEvent(QFocusEvent* event)
         if (returning)
             break;
         [[fallthrough]];
-    default:
+    default: {
+        // Read by its label first: the selection is told with the focus.
+        const QuietEvents quiet{QAccessible::TextSelectionChanged, QAccessible::TextCaretMoved};
         selectAll();
+    }
     }
 }
 

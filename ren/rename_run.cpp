@@ -3,6 +3,7 @@
 #include "ren/rename_run.h"
 
 #include "Unit2/Unit2.h"
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
@@ -32,6 +33,8 @@ bool InputsHeld = false;
 // exit button and the calculator, which stay usable during a run.
 void SetInputsEnabled(bool enabled)
 {
+    // A screen reader hears the run begin and end, not each control's state.
+    const QuietEvents quiet{QAccessible::StateChanged};
     InputsHeld = !enabled;
     Form1->Button1->setEnabled(enabled);
     Form1->Button2->setEnabled(enabled);
@@ -119,10 +122,26 @@ bool RunGoing()
     return InputsHeld;
 }
 
+// Why "Переименовать" did nothing, for a listener: a sighted user sees the
+// empty list or the pattern, a blind one would hear nothing at all.
+static bool Refused(TForm1* f)
+{
+    const char* why = nullptr;
+    if (f->List1->Count() == 0)
+        why = "Список файлов пуст";
+    else if (f->Edit1->Text().find('#') == std::string::npos)
+        why = "В маске нет знака #";
+    else if (!IsDigitString(f->Edit2->Text()))
+        why = "Первое значение — не число";
+    if (why)
+        Announce(f, QString::fromUtf8(why));
+    return why != nullptr;
+}
+
 void TForm1::Button2Click(TObject*)
 {
     LastIndex = List1->Count() - 1;
-    if (LastIndex < 0 || Edit1->Text().find('#') == std::string::npos || !IsDigitString(Edit2->Text()))
+    if (Refused(this))
         return;
 
     const FocusReturn focusReturn;
@@ -134,6 +153,7 @@ void TForm1::Button2Click(TObject*)
     const int64_t entries = int64_t(LastIndex) + 1;
     const int32_t step = fromLast ? -1 : 1;
     const int32_t end = fromLast ? -1 : LastIndex + 1;
+    int done = 0;
 
     // Each entry takes its number and new name from the edits as they are now.
     for (CurrentIndex = fromLast ? LastIndex : 0; CurrentIndex != end; CurrentIndex += step) {
@@ -147,6 +167,7 @@ void TForm1::Button2Click(TObject*)
             newName ? RenameOrCopy(entry, *newName, copying, c4->Checked()) : kNumberOutOfRange;
         if (failure.empty()) {
             List1->SetItem(CurrentIndex, *newName);
+            ++done;
         } else if (!GoOnAfterFailure(entry, copying, failure)) {
             UnlockInputs();
             return;
@@ -159,6 +180,8 @@ void TForm1::Button2Click(TObject*)
     }
 
     UnlockInputs();
+    Announce(this, QString::fromUtf8(c3->Checked() ? "Готово, скопировано файлов: %1" : "Готово, переименовано файлов: %1")
+                       .arg(done));
     if (Form2->ClearsJobListAfterRun())
         List1->Clear();
 }
