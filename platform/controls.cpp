@@ -36,6 +36,9 @@ void TEdit::SetText(const std::string& text)
 
 void TEdit::focusInEvent(QFocusEvent* event)
 {
+    // The focus is told once this returns; a selection told before it would
+    // be read first, and the field without its label.
+    const QuietEvents quiet{QAccessible::TextSelectionChanged, QAccessible::TextCaretMoved};
     QLineEdit::focusInEvent(event);
     // Entering the field other than by a click selects the whole text, so the
     // next key typed replaces it. That includes the window's first activation,
@@ -51,11 +54,8 @@ void TEdit::focusInEvent(QFocusEvent* event)
         if (returning)
             break;
         [[fallthrough]];
-    default: {
-        // Read by its label first: the selection is told with the focus.
-        const QuietEvents quiet{QAccessible::TextSelectionChanged, QAccessible::TextCaretMoved};
+    default:
         selectAll();
-    }
     }
 }
 

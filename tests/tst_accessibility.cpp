@@ -32,6 +32,7 @@ struct EventLog {
         QObject* object;
         int child;
         QVariant value;
+        QString notice;  // what a notification said
     };
     static std::vector<Entry>& Entries()
     {
@@ -43,7 +44,21 @@ struct EventLog {
         QVariant value;
         if (event->type() == QAccessible::ValueChanged)
             value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
-        Entries().push_back({event->type(), event->object(), event->child(), value});
+        if (event->type() == QAccessible::StateChanged)  // whether it tells of a control (un)locked
+            value = bool(static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().disabled);
+        QString notice;
+        if (QAccessibleInterface* iface = event->accessibleInterface();
+            event->type() == QAccessible::ObjectShow && iface && iface->role() == QAccessible::Notification)
+            notice = iface->text(QAccessible::Name);
+        Entries().push_back({event->type(), event->object(), event->child(), value, notice});
+    }
+    static QStringList Notices()
+    {
+        QStringList notices;
+        for (const Entry& e : Entries())
+            if (!e.notice.isEmpty())
+                notices << e.notice;
+        return notices;
     }
 };
 
@@ -104,6 +119,11 @@ private slots:
     void driveComboShowsItsDrives();
     void gaugeIsAProgressBar();
     void gaugeIsAnnouncedAFewTimesASecond();
+    void runSaysWhyItDidNotStartOrThatItEnded_data();
+    void runSaysWhyItDidNotStartOrThatItEnded();
+    void keyboardSelectionIsRead_data();
+    void keyboardSelectionIsRead();
+    void editIsReadByItsLabelBeforeItsSelection();
     void boxesAreAlertsWithTheirDefaultButton_data();
     void boxesAreAlertsWithTheirDefaultButton();
 
@@ -327,6 +347,7 @@ void AccessibilityTest::directoryListSelectsOneEntry()
     iface->child(levels)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(dirs->Directory(), start + "/sub1");
     QCOMPARE(Form2->File1->Directory(), start + "/sub1");
+    QCOMPARE(iface->text(QAccessible::Value), QString::fromStdString(start + "/sub1"));
 }
 
 void AccessibilityTest::selectedFilesAreAddedToTheJobList()
@@ -440,6 +461,87 @@ void AccessibilityTest::gaugeIsAnnouncedAFewTimesASecond()
         Form1->Gauge1->SetProgress(progress);
     QCOMPARE(announced(), QList<int>({1}));
     QTRY_COMPARE(announced(), QList<int>({1, 100}));
+}
+
+void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded_data()
+{
+    QTest::addColumn<bool>("entries");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("empty list") << false << "s##" << "1" << "Список файлов пуст";
+    QTest::newRow("no '#'") << true << "s" << "1" << "В маске нет знака #";
+    QTest::newRow("first number not a number") << true << "s##" << "x" << "Первое значение — не число";
+    QTest::newRow("a run") << true << "s##" << "1" << "Готово, переименовано файлов: 2";
+}
+
+// A refusal shows nothing on the screen; a listener is told why. A run locks
+// a dozen controls, each with its parts: no lock or unlock reaches a listener
+// as a change of state, only the end.
+void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded()
+{
+    QFETCH(bool, entries);
+    QFETCH(QString, pattern);
+    QFETCH(QString, first);
+    QFETCH(QString, said);
+    if (entries) {
+        Form2->File1->SetSelected(0, true);
+        Form2->File1->SetSelected(1, true);
+        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        QCOMPARE(Form1->List1->Count(), 2);
+    }
+    Form1->Edit1->SetText(pattern.toStdString());
+    Form1->Edit2->SetText(first.toStdString());
+    Listening tool;
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QCOMPARE(EventLog::Notices(), QStringList{said});
+    const auto locking = [](const EventLog::Entry& e) { return e.type == QAccessible::StateChanged && e.value.toBool(); };
+    QCOMPARE(std::count_if(EventLog::Entries().begin(), EventLog::Entries().end(), locking), 0);
+}
+
+void AccessibilityTest::keyboardSelectionIsRead_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("said");  // empty: nothing beyond what Orca reads itself
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << "Выбраны все, 5";
+    QTest::newRow("Shift+Down") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << "f2.jpg, выбран";
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << "f2.jpg, не выбран";
+    QTest::newRow("Down selects what it reaches") << int(Qt::Key_Down) << int(Qt::NoModifier) << "";
+    QTest::newRow("Ctrl+Space: Orca says it") << int(Qt::Key_Space) << int(Qt::ControlModifier) << "";
+}
+
+void AccessibilityTest::keyboardSelectionIsRead()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, said);
+    Form2->SetBounds(Form1->Left(), Form1->Top() + Form1->Height(), 423, 193);
+    Form2->Show();
+    Form2->FocusControl(Form2->File1);
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QTest::keyClick(Form2->File1, Qt::Key_Home);
+    Listening tool;
+    QTest::keyClick(Form2->File1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::qWait(50);  // what is told is told once the key has done its work
+    QCOMPARE(EventLog::Notices(), said.isEmpty() ? QStringList{} : QStringList{said});
+}
+
+void AccessibilityTest::editIsReadByItsLabelBeforeItsSelection()
+{
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->Edit1->SetText("s##");
+    Form1->Edit2->setFocus();
+    Listening tool;
+    QTest::keyClick(Form1->Edit2, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit1));
+    QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("s##"));  // typing still replaces it
+    std::vector<QAccessible::Event> told;
+    for (const auto& e : EventLog::Entries())
+        if (e.object == Form1->Edit1)
+            told.push_back(e.type);
+    QCOMPARE(told, std::vector<QAccessible::Event>{QAccessible::Focus});
 }
 
 void AccessibilityTest::boxesAreAlertsWithTheirDefaultButton_data()
