@@ -1,6 +1,7 @@
 #include "platform/accessibility.h"
 
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/filecontrols.h"
 #include "platform/form.h"
 #include "platform/gauge.h"
@@ -554,6 +555,39 @@ private:
     mutable ItemCache<ComboItemAccessible> items_;
 };
 
+// A push button that opens a part of the program, read as a button that is
+// expanded or collapsed, and pressed as any button is.
+class ExpanderAccessible : public QAccessibleWidget {
+public:
+    explicit ExpanderAccessible(TButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    TButton* Button() const { return static_cast<TButton*>(object()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty())
+            return Button()->text().remove(QLatin1Char('&'));
+        return text;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Button()->Expanded();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            Button()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
 // A window's notices: one object per window that a screen reader is told has
 // just shown, and reads as a notification, whenever there is something to say.
 class NoticeAccessible : public QAccessibleInterface {
@@ -623,6 +657,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
         return new GaugeAccessible(gauge);
     if (auto* combo = qobject_cast<TDriveComboBox*>(object))
         return new ComboAccessible(combo);
+    if (auto* button = qobject_cast<TButton*>(object); button && button->Expanded)
+        return new ExpanderAccessible(button);
     // A form is a window whether or not it is on the screen: the picker is
     // made at no size and stays hidden until it slides open.
     if (auto* form = qobject_cast<TForm*>(object))

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSessionManager>
@@ -169,7 +170,8 @@ void TApplication::Terminate()
         QCoreApplication::exit(0);
 }
 
-int TApplication::MessageBox(const std::string& text, const std::string& caption, int buttons)
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int buttons,
+                             const std::string& okDoes, const std::string& cancelDoes)
 {
     if (answerer_)
         return answerer_({BoxRequest::Question, caption, text});
@@ -178,6 +180,10 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
                     QApplication::activeWindow());
     box.setEscapeButton(buttons == MB_OKCANCEL ? QMessageBox::Cancel : QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+        ok->setAccessibleDescription(QString::fromStdString(okDoes));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+        cancel->setAccessibleDescription(QString::fromStdString(cancelDoes));
     return box.exec() == QMessageBox::Ok ? IDOK : IDCANCEL;
 }
 

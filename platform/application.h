@@ -68,7 +68,9 @@ public:
     bool Terminated() const { return terminated_; }
 
     // A modal box with the given buttons and no icon; returns IDOK or IDCANCEL.
-    int MessageBox(const std::string& text, const std::string& caption, int buttons);
+    // What OK and Cancel do, when given, is what a screen reader says of them.
+    int MessageBox(const std::string& text, const std::string& caption, int buttons, const std::string& okDoes = {},
+                   const std::string& cancelDoes = {});
     // The default error report: error icon, OK, the title as caption, the message
     // with a full stop appended when it has none.
     void ShowException(const std::string& message);

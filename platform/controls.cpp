@@ -73,6 +73,14 @@ TButton::TButton(QWidget* parent, const char* name, const char* caption)
     connect(this, &QPushButton::clicked, this, [this] { Fire(OnClick, this); });
 }
 
+void TButton::ExpandedChanged()
+{
+    QAccessible::State changed;
+    changed.expanded = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 TCheckBox::TCheckBox(QWidget* parent, const char* name, const char* caption)
     : QCheckBox(QString::fromUtf8(caption), parent)
 {

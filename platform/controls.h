@@ -46,6 +46,11 @@ class TButton : public QPushButton {
 public:
     TButton(QWidget* parent, const char* name, const char* caption);
     TNotifyEvent OnClick;
+    // For a button that opens and shuts a part of the program, whether that
+    // part is open now: a screen reader tells it as expanded or collapsed.
+    // Set before the button is first shown; ExpandedChanged tells a change.
+    std::function<bool()> Expanded;
+    void ExpandedChanged();
 };
 
 class TCheckBox : public QCheckBox {

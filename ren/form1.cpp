@@ -69,6 +69,7 @@ static void NameForReaders(TForm1& f)
         edit->setAccessibleName(label->text());
     }
     f.Edit3->setAccessibleName(f.Edit3->toolTip());
+    f.Button1->Expanded = [] { return PickerShown; };
     f.Gauge1->setAccessibleName(QStringLiteral("Прогресс"));
     f.List1->setAccessibleName(QStringLiteral("Список файлов"));
 }

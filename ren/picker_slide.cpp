@@ -20,6 +20,7 @@ void OpenPicker(TForm1* f)
         Form2->SetSlideRows(step + 27, step - 1, step, 45);
     Form2->SetControlsVisible(true);
     PickerShown = true;
+    f->Button1->ExpandedChanged();
     // Opened from the keyboard or not, the work goes on in the picker.
     Form2->FocusControl(Form2->File1);
 }
@@ -32,6 +33,7 @@ void ShutPicker(TForm1* f)
         Form2->SetSlideRows(step + 27, step - 1, step + 1, 47);
     Form2->Hide();
     PickerShown = false;
+    f->Button1->ExpandedChanged();
     // Back to the control that had the focus in the main window.
     f->FocusControl();
 }

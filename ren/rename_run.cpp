@@ -81,7 +81,8 @@ bool GoOnAfterFailure(const std::string& entry, bool copying, const std::string&
 {
     const std::string text = std::string(copying ? "Не могу скопировать файл " : "Не могу переименовать файл ") +
                              entry + "! ::]\n" + reason;
-    return Application->MessageBox(text, "ErRoR", MB_OKCANCEL) == IDOK;
+    return Application->MessageBox(text, "ErRoR", MB_OKCANCEL, "Пропустить этот файл и продолжить",
+                                   "Остановить на этом файле") == IDOK;
 }
 
 // Locking the inputs takes the focus from a control it disables ("Переименовать"
@@ -94,8 +95,11 @@ public:
     FocusReturn& operator=(const FocusReturn&) = delete;
     ~FocusReturn()
     {
-        if (!RunGoing() && control_ && control_->isEnabled() && control_->isVisible())
+        if (!RunGoing() && control_ && control_->isEnabled() && control_->isVisible()) {
+            // An "ErRoR" box took the window's activation with it.
+            control_->activateWindow();
             control_->setFocus();
+        }
     }
 
 private:

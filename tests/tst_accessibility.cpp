@@ -13,6 +13,7 @@
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -124,6 +125,7 @@ private slots:
     void keyboardSelectionIsRead_data();
     void keyboardSelectionIsRead();
     void editIsReadByItsLabelBeforeItsSelection();
+    void errorBoxSaysWhatItsButtonsDo();
     void boxesAreAlertsWithTheirDefaultButton_data();
     void boxesAreAlertsWithTheirDefaultButton();
 
@@ -542,6 +544,38 @@ void AccessibilityTest::editIsReadByItsLabelBeforeItsSelection()
         if (e.object == Form1->Edit1)
             told.push_back(e.type);
     QCOMPARE(told, std::vector<QAccessible::Event>{QAccessible::Focus});
+}
+
+// "ErRoR" during a run: its buttons say what they do, and after "Отмена" the
+// focus is where it was before the run.
+void AccessibilityTest::errorBoxSaysWhatItsButtonsDo()
+{
+    Form2->File1->SetSelected(0, true);
+    QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    QVERIFY(QFile::remove(QString::fromStdString(Form2->File1->Item(0))));
+    Form1->Edit1->SetText("s##");
+    Form1->Edit2->SetText("1");
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->Edit2->setFocus();
+    Application->SetAnswerer({});
+    QString okDoes, cancelDoes;
+    // The run serves the queue before the box comes: look until it is there.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.stop();
+        okDoes = Iface(box->button(QMessageBox::Ok))->text(QAccessible::Description);
+        cancelDoes = Iface(box->button(QMessageBox::Cancel))->text(QAccessible::Description);
+        box->button(QMessageBox::Cancel)->click();
+    });
+    answer.start(10);
+    QTest::keyClick(Form1->Edit2, Qt::Key_Return);
+    QCOMPARE(okDoes, QStringLiteral("Пропустить этот файл и продолжить"));
+    QCOMPARE(cancelDoes, QStringLiteral("Остановить на этом файле"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit2));
 }
 
 void AccessibilityTest::boxesAreAlertsWithTheirDefaultButton_data()

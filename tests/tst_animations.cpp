@@ -7,6 +7,7 @@
 #include "ren/fold_animation.h"
 #include "ren/ren.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -145,9 +146,14 @@ void AnimationsTest::theKeyboardFollowsThePicker()
     QTest::keyClick(Form1->Edit2, Qt::Key_F6);  // nothing to go to while the picker is in
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit2));
 
+    // A screen reader hears the button as one that opens a part of the window.
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(Form1->Button1);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Выбрать файло"));
+    QVERIFY(button->state().expandable && button->state().collapsed && !button->state().expanded);
     Form1->Button1->setFocus();
     QTest::keyClick(Form1->Button1, Qt::Key_Space);
     QVERIFY(PickerShown);
+    QVERIFY(button->state().expanded && !button->state().collapsed);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form2));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form2->File1));
 
@@ -161,8 +167,9 @@ void AnimationsTest::theKeyboardFollowsThePicker()
 
     QTest::keyClick(Form2->BitBtn1, Qt::Key_F6);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
-    QTest::keyClick(Form1->Button1, Qt::Key_Return);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(!PickerShown);
+    QVERIFY(button->state().collapsed);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
 }

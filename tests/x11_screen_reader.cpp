@@ -174,7 +174,8 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     WaitFor([&] { return Spoken().mid(heard_).join(' ').contains("Маска: text"); }, 5000);
 
     // "Выбрать файло" moves into the picker, on its file list.
-    QVERIFY(Hear({"Tab", "Tab"}, {"Выбрать файло push button"}));
+    // "Выбрать файло" says whether the picker is out.
+    QVERIFY(Hear({"Tab", "Tab"}, {"Выбрать файло collapsed push button"}));
     QVERIFY(Hear({"space"}, {"Выбор файлов frame", "Файлы"}));
     // The folder list: its last entry is the one subfolder, and Enter opens it.
     QVERIFY(Hear({"shift+Tab"}, {"Папки"}));
@@ -193,7 +194,7 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"shift+Tab", "Return"}, {"Добавить в список"}));
 
     // F6 leads back; the job list is a Tab stop, and Delete is heard.
-    QVERIFY(Hear({"F6"}, {"Moraven frame", "Выбрать файло push button"}));
+    QVERIFY(Hear({"F6"}, {"Moraven frame", "Выбрать файло expanded push button"}));
     QVERIFY(Hear({"Tab", "Tab"}, {"Переименовать push button", "Список файлов", "List with 3 items"}));
     QVERIFY(Hear({"Home"}, {"f1.jpg"}));
     QVERIFY(Hear({"Delete"}, {"Убрано из списка: 1"}));
