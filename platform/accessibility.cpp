@@ -527,9 +527,18 @@ private:
     int index_;
 };
 
-class ComboAccessible : public QAccessibleWidget {
+// Orca reads a combo's value from its text, or from a selection interface
+// that the toolkit's bridge lacks, so the drive shown is also the combo's
+// read-only text; a drive chosen with the arrows is said as it changes.
+class ComboAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit ComboAccessible(TDriveComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+    explicit ComboAccessible(TDriveComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
+    {
+        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] {
+            if (combo->hasFocus() && !combo->view()->isVisible())
+                Announce(combo, combo->currentText());
+        });
+    }
 
     TDriveComboBox* Combo() const { return static_cast<TDriveComboBox*>(object()); }
 
@@ -538,6 +547,31 @@ public:
         if (t == QAccessible::Value)
             return Combo()->currentText();
         return QAccessibleWidget::text(t);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return Combo()->currentText().mid(start, end - start); }
+    int characterCount() const override { return int(Combo()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
     }
     int childCount() const override { return Combo()->count(); }
     QAccessibleInterface* child(int index) const override

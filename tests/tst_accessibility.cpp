@@ -416,6 +416,10 @@ void AccessibilityTest::driveComboShowsItsDrives()
     fixture = std::make_unique<Fixture>(Fixture::Drives::Temporary);
     QAccessibleInterface* combo = Iface(Form2->drive1);
     QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("c: [SYSTEM]"));
+    // Orca reads a combo's value from its text.
+    QAccessibleTextInterface* shown = combo->textInterface();
+    QVERIFY(shown);
+    QCOMPARE(shown->text(0, shown->characterCount()), QStringLiteral("c: [SYSTEM]"));
     QStringList read;
     for (int i = 0; i < combo->childCount(); ++i) {
         QAccessibleInterface* item = combo->child(i);

@@ -190,7 +190,7 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"ctrl+space"}, {"unselected"}));
     QVERIFY(Hear({"ctrl+a"}, {"Выбраны все, 3"}));
     // The drive box says which drive it shows.
-    QVERIFY(Hear({"Tab", "Tab"}, {"Добавить в список push button", "Диск combo box"}));
+    QVERIFY(Hear({"Tab", "Tab"}, {"Добавить в список push button", "Диск combo box", "c:"}));
     QVERIFY(Hear({"shift+Tab", "Return"}, {"Добавить в список"}));
 
     // F6 leads back; the job list is a Tab stop, and Delete is heard.
