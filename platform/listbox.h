@@ -106,6 +106,7 @@ private:
     // Merges references already in list order into the sorted entries.
     void Merge(const std::vector<uint32_t>& added);
     int VisibleRows() const;
+    void PaintFocusFrame(QPainter& painter, const QRect& row) const;
     void UpdateScrollRange();
     void UpdateRow(int index);
     void MoveFocusTo(int index, Qt::KeyboardModifiers mods);

@@ -32,6 +32,7 @@ private slots:
     void startsShownAndShaped();
     void firstActivationFocusesThePattern();
     void tabFollowsTheTabOrder();
+    void focusOnTheEmptyJobListIsSeen();
     void enterAndEsc_data();
     void enterAndEsc();
     void regionCornersAreCut_data();
@@ -200,6 +201,26 @@ void MainWindowTest::tabFollowsTheTabOrder()
     Form1->c3->setFocus();
     QTest::keyClick(Form1->c3, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->c4));
+}
+
+// Tab stops on the job list even while it is empty; the dotted frame of its
+// first row shows where the keyboard is.
+void MainWindowTest::focusOnTheEmptyJobListIsSeen()
+{
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    const auto redInFirstRow = [] {
+        const QImage shot = Form1->List1->viewport()->grab().toImage();
+        int red = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            red += shot.pixelColor(x, 0) == QColor(Qt::red);
+        return red;
+    };
+    QCOMPARE(redInFirstRow(), 0);
+    Form1->Button2->setFocus();
+    QTest::keyClick(Form1->Button2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->List1));
+    QVERIFY(redInFirstRow() > 10);
 }
 
 void MainWindowTest::enterAndEsc_data()
