@@ -534,10 +534,16 @@ class ComboAccessible : public QAccessibleWidget, public QAccessibleTextInterfac
 public:
     explicit ComboAccessible(TDriveComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
     {
-        QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] {
+        // Said once the change has settled: a drive that is not ready sends
+        // the combo straight back, and only the drive it lands on is said.
+        auto* settled = new QTimer(combo);
+        settled->setSingleShot(true);
+        settled->setInterval(0);
+        QObject::connect(settled, &QTimer::timeout, combo, [combo] {
             if (combo->hasFocus() && !combo->view()->isVisible())
                 Announce(combo, combo->currentText());
         });
+        QObject::connect(combo, &QComboBox::currentIndexChanged, settled, qOverload<>(&QTimer::start));
     }
 
     TDriveComboBox* Combo() const { return static_cast<TDriveComboBox*>(object()); }

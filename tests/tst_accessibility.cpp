@@ -434,6 +434,19 @@ void AccessibilityTest::driveComboShowsItsDrives()
     QCOMPARE(Form2->drive1->Drive(), 'd');
     QCOMPARE(Form2->dir1->Directory(), fixture->DriveRoot('d'));
     QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("d:"));
+
+    // With the focus on it, a drive chosen with the arrows is said; one that
+    // is not ready is said as the drive the combo goes back to.
+    Form2->SetBounds(Form1->Left(), Form1->Top() + Form1->Height(), 423, 193);
+    Form2->Show();
+    Form2->FocusControl(Form2->drive1);
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    Listening tool;
+    QTest::keyClick(Form2->drive1, Qt::Key_Up);
+    QTRY_COMPARE(EventLog::Notices(), QStringList({"c: [SYSTEM]"}));
+    QTest::keyClick(Form2->drive1, Qt::Key_End);
+    QCOMPARE(Form2->drive1->Drive(), 'c');
+    QTRY_COMPARE(EventLog::Notices(), QStringList({"c: [SYSTEM]", "c: [SYSTEM]"}));
 }
 
 void AccessibilityTest::gaugeIsAProgressBar()
