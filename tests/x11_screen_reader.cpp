@@ -179,7 +179,10 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"space"}, {"Выбор файлов frame", "Файлы"}));
     // The folder list: its last entry is the one subfolder, and Enter opens it.
     QVERIFY(Hear({"shift+Tab"}, {"Папки"}));
-    QVERIFY(Hear({"End", "Return"}, {"frames", "frames"}));
+    QVERIFY(Hear({"End"}, {"frames"}));
+    // Orca may or may not read the opened folder again: it stands where the
+    // subfolder stood. The file list below tells that it opened.
+    QVERIFY(Hear({"Return"}, {"return"}));
 
     // Selecting is heard entry by entry, and all at once.
     QVERIFY(Hear({"Tab"}, {"Файлы", "multi-select List with 3 items"}));
