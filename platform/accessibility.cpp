@@ -1,14 +1,20 @@
 #include "platform/accessibility.h"
 
 #include "platform/application.h"
+#include "platform/controls.h"
 #include "platform/filecontrols.h"
 #include "platform/form.h"
 #include "platform/gauge.h"
 #include "platform/listbox.h"
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMouseEvent>
@@ -206,6 +212,14 @@ public:
     {
         return List()->hasFocus() ? child(List()->ItemIndex()) : nullptr;
     }
+    QString text(QAccessible::Text t) const override
+    {
+        // The folder list's value is the folder it has open.
+        if (t == QAccessible::Value)
+            if (auto* dirs = qobject_cast<const TDirectoryListBox*>(List()))
+                return QString::fromUtf8(dirs->Directory());
+        return QAccessibleWidget::text(t);
+    }
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
@@ -318,8 +332,15 @@ public:
         if (many) {
             QAccessibleEvent event(List(), QAccessible::SelectionWithin);
             QAccessible::updateAccessibility(&event);
-            return;
         }
+        // Orca names an entry's selection only for a toggle by Space, and
+        // "Выбрать все" only through an interface the toolkit's bridge lacks.
+        if (List()->hasFocus() && List()->Count() > 1 && List()->SelCount() == List()->Count()
+            && (many || pending.size() > 1)) {
+            Announce(List(), QStringLiteral("Выбраны все, %1").arg(List()->Count()));
+        }
+        if (many)
+            return;
         std::sort(pending.begin(), pending.end());
         pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
         for (int index : pending) {
@@ -506,9 +527,24 @@ private:
     int index_;
 };
 
-class ComboAccessible : public QAccessibleWidget {
+// Orca reads a combo's value from its text, or from a selection interface
+// that the toolkit's bridge lacks, so the drive shown is also the combo's
+// read-only text; a drive chosen with the arrows is said as it changes.
+class ComboAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit ComboAccessible(TDriveComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+    explicit ComboAccessible(TDriveComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
+    {
+        // Said once the change has settled: a drive that is not ready sends
+        // the combo straight back, and only the drive it lands on is said.
+        auto* settled = new QTimer(combo);
+        settled->setSingleShot(true);
+        settled->setInterval(0);
+        QObject::connect(settled, &QTimer::timeout, combo, [combo] {
+            if (combo->hasFocus() && !combo->view()->isVisible())
+                Announce(combo, combo->currentText());
+        });
+        QObject::connect(combo, &QComboBox::currentIndexChanged, settled, qOverload<>(&QTimer::start));
+    }
 
     TDriveComboBox* Combo() const { return static_cast<TDriveComboBox*>(object()); }
 
@@ -517,6 +553,31 @@ public:
         if (t == QAccessible::Value)
             return Combo()->currentText();
         return QAccessibleWidget::text(t);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return Combo()->currentText().mid(start, end - start); }
+    int characterCount() const override { return int(Combo()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
     }
     int childCount() const override { return Combo()->count(); }
     QAccessibleInterface* child(int index) const override
@@ -534,6 +595,100 @@ private:
     mutable ItemCache<ComboItemAccessible> items_;
 };
 
+// A push button that opens a part of the program, read as a button that is
+// expanded or collapsed, and pressed as any button is.
+class ExpanderAccessible : public QAccessibleWidget {
+public:
+    explicit ExpanderAccessible(TButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    TButton* Button() const { return static_cast<TButton*>(object()); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty())
+            return Button()->text().remove(QLatin1Char('&'));
+        return text;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = Button()->Expanded();
+        s.collapsed = !s.expanded;
+        return s;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            Button()->click();
+        else
+            QAccessibleWidget::doAction(name);
+    }
+};
+
+// A window's notices: one object per window that a screen reader is told has
+// just shown, and reads as a notification, whenever there is something to say.
+class NoticeAccessible : public QAccessibleInterface {
+public:
+    explicit NoticeAccessible(QWidget* window) : window_(window) {}
+
+    bool isValid() const override { return !window_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(window_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return window_ ? window_->frameGeometry() : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+
+    void Say(const QString& text)
+    {
+        text_ = text;
+        QAccessibleEvent event(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&event);
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QString text_;
+};
+
+NoticeAccessible* NoticeOf(QWidget* window)
+{
+    static QHash<QWidget*, QAccessible::Id> notices;
+    if (auto it = notices.find(window); it != notices.end())
+        return static_cast<NoticeAccessible*>(QAccessible::accessibleInterface(*it));
+    auto* notice = new NoticeAccessible(window);
+    notices.insert(window, QAccessible::registerAccessibleInterface(notice));
+    QObject::connect(window, &QObject::destroyed, [window] {
+        QAccessible::deleteAccessibleInterface(notices.take(window));
+    });
+    return notice;
+}
+
+// Where the events go while some are held back: a handler that was there
+// before (a test's), else the toolkit's bridge.
+QAccessible::UpdateHandler passOnTo = nullptr;
+std::vector<QAccessible::Event> heldBack;
+
+void PassOnAllButHeldBack(QAccessibleEvent* event)
+{
+    if (std::find(heldBack.begin(), heldBack.end(), event->type()) != heldBack.end())
+        return;
+    if (passOnTo)
+        passOnTo(event);
+    else if (QPlatformAccessibility* bridge = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        bridge->notifyAccessibilityUpdate(event);
+}
+
 QAccessibleInterface* Factory(const QString&, QObject* object)
 {
     if (auto* list = qobject_cast<TCustomListBox*>(object))
@@ -542,6 +697,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
         return new GaugeAccessible(gauge);
     if (auto* combo = qobject_cast<TDriveComboBox*>(object))
         return new ComboAccessible(combo);
+    if (auto* button = qobject_cast<TButton*>(object); button && button->Expanded)
+        return new ExpanderAccessible(button);
     // A form is a window whether or not it is on the screen: the picker is
     // made at no size and stays hidden until it slides open.
     if (auto* form = qobject_cast<TForm*>(object))
@@ -576,6 +733,26 @@ void InstallAccessibility()
     static ListeningObserver observer;
     QAccessible::installActivationObserver(&observer);
     accessibility_detail::listening = QAccessible::isActive();
+}
+
+void Announce(QWidget* window, const QString& text)
+{
+    if (accessibility_detail::listening && window)
+        NoticeOf(window->window())->Say(text);
+}
+
+QuietEvents::QuietEvents(std::initializer_list<QAccessible::Event> kinds) : count_(kinds.size())
+{
+    if (heldBack.empty())
+        passOnTo = QAccessible::installUpdateHandler(PassOnAllButHeldBack);
+    heldBack.insert(heldBack.end(), kinds);
+}
+
+QuietEvents::~QuietEvents()
+{
+    heldBack.resize(heldBack.size() - count_);
+    if (heldBack.empty())
+        QAccessible::installUpdateHandler(passOnTo);
 }
 
 namespace accessibility_detail {
@@ -619,6 +796,19 @@ void CurrentChanged(QWidget* list, int index)
     QAccessibleEvent event(list, QAccessible::Focus);
     event.setChild(index);
     QAccessible::updateAccessibility(&event);
+    // Shift widens the selection and Ctrl moves past entries without
+    // selecting them: the entry reached is read with its state, once the key
+    // has done its work. A plain arrow selects what it reaches, as is heard.
+    auto* box = static_cast<TCustomListBox*>(list);
+    if (!MultiSelect(box) || !(QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        return;
+    QTimer::singleShot(0, box, [box] {
+        const int at = box->ItemIndex();
+        if (at < 0 || !box->hasFocus() || (box->Count() > 1 && box->SelCount() == box->Count()))
+            return;
+        Announce(box, (box->Selected(at) ? QStringLiteral("%1, выбран") : QStringLiteral("%1, не выбран"))
+                          .arg(EntryText(box, at)));
+    });
 }
 
 void ValueChanged(QWidget* gauge)

@@ -8,11 +8,35 @@
 // listens, each such call costs one flag test and nothing else; list items are
 // made only when a tool asks for them, never one per entry.
 
+#include <QAccessible>
+#include <initializer_list>
+
+class QString;
 class QWidget;
 
 // Makes the list boxes and the gauge describe themselves; called once the
 // application object exists, before any control is asked about.
 void InstallAccessibility();
+
+// Says text to a screen reader as a notice from the window, without moving
+// the focus: the end of a long job, or why a command did nothing.
+void Announce(QWidget* window, const QString& text);
+
+// While one lives, the toolkit's accessibility events of the kinds given are
+// not told. Locking a dozen controls, each with its parts, would queue dozens
+// of state changes that a screen reader reads long after the fact; an edit
+// that selects its text as it takes the focus would be read as a selection
+// before it is read by its label. What is told instead is up to the holder.
+class QuietEvents {
+public:
+    explicit QuietEvents(std::initializer_list<QAccessible::Event> kinds);
+    ~QuietEvents();
+    QuietEvents(const QuietEvents&) = delete;
+    QuietEvents& operator=(const QuietEvents&) = delete;
+
+private:
+    size_t count_;
+};
 
 namespace accessibility_detail {
 // Whether an assistive tool listens, kept where a change can test it for the

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSessionManager>
@@ -170,7 +171,8 @@ void TApplication::Terminate()
         QCoreApplication::exit(0);
 }
 
-int TApplication::MessageBox(const std::string& text, const std::string& caption, int buttons)
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int buttons,
+                             const std::string& okDoes, const std::string& cancelDoes)
 {
     if (answerer_)
         return answerer_({BoxRequest::Question, caption, text});
@@ -179,6 +181,10 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
                     BoxOwner());
     box.setEscapeButton(buttons == MB_OKCANCEL ? QMessageBox::Cancel : QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+        ok->setAccessibleDescription(QString::fromStdString(okDoes));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+        cancel->setAccessibleDescription(QString::fromStdString(cancelDoes));
     return RunBox(box) == QMessageBox::Ok ? IDOK : IDCANCEL;
 }
 

@@ -71,7 +71,9 @@ public:
     bool Terminated() const { return terminated_; }
 
     // A modal box with the given buttons and no icon; returns IDOK or IDCANCEL.
-    int MessageBox(const std::string& text, const std::string& caption, int buttons);
+    // What OK and Cancel do, when given, is what a screen reader says of them.
+    int MessageBox(const std::string& text, const std::string& caption, int buttons, const std::string& okDoes = {},
+                   const std::string& cancelDoes = {});
     // The window every box belongs to: boxes open over it, stay above it and
     // have no task-bar entry of their own. Until it shows, a box belongs to
     // whatever window is active.

@@ -1,5 +1,6 @@
 #include "platform/controls.h"
 
+#include "platform/accessibility.h"
 #include "platform/look.h"
 
 #include <QFocusEvent>
@@ -7,14 +8,12 @@
 void PlaceControl(QWidget* control, const char* name, int left, int top, int width, int height)
 {
     control->setObjectName(QString::fromLatin1(name));
-    control->setAccessibleDescription(QString::fromLatin1(name));
     control->setGeometry(left, top, width, height);
 }
 
 TEdit::TEdit(QWidget* parent, const char* name) : QLineEdit(parent)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     connect(this, &QLineEdit::textEdited, this, [this] { givenKept_ = false; });
     connect(this, &QLineEdit::textChanged, this, [this] { Fire(OnChange, this); });
 }
@@ -37,6 +36,9 @@ void TEdit::SetText(const std::string& text)
 
 void TEdit::focusInEvent(QFocusEvent* event)
 {
+    // The focus is told once this returns; a selection told before it would
+    // be read first, and the field without its label.
+    const QuietEvents quiet{QAccessible::TextSelectionChanged, QAccessible::TextCaretMoved};
     QLineEdit::focusInEvent(event);
     // Entering the field other than by a click selects the whole text, so the
     // next key typed replaces it. That includes the window's first activation,
@@ -67,16 +69,22 @@ TButton::TButton(QWidget* parent, const char* name, const char* caption)
     : QPushButton(QString::fromUtf8(caption), parent)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     setAutoDefault(false);
     connect(this, &QPushButton::clicked, this, [this] { Fire(OnClick, this); });
+}
+
+void TButton::ExpandedChanged()
+{
+    QAccessible::State changed;
+    changed.expanded = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 TCheckBox::TCheckBox(QWidget* parent, const char* name, const char* caption)
     : QCheckBox(QString::fromUtf8(caption), parent)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     connect(this, &QCheckBox::toggled, this, [this] { Fire(OnClick, this); });
 }
 
@@ -84,7 +92,6 @@ TLabel::TLabel(QWidget* parent, const char* name, const char* caption)
     : QLabel(QString::fromUtf8(caption), parent)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -1,8 +1,9 @@
 #pragma once
 // The simple controls: edit, push button, check box and label. Each is the Qt
-// widget that fits, carrying its field name as object name and accessible
-// description (its accessible name is what a person reads for it), with
-// events that run through the application's dispatch point.
+// widget that fits, carrying its field name as object name for the code and
+// the tests only: a screen reader reads the accessible name, what a person
+// reads for the control, and its description, which Orca speaks after it, so
+// no field name goes there. Events run through the application's dispatch point.
 #include "platform/application.h"
 
 #include <QCheckBox>
@@ -45,6 +46,11 @@ class TButton : public QPushButton {
 public:
     TButton(QWidget* parent, const char* name, const char* caption);
     TNotifyEvent OnClick;
+    // For a button that opens and shuts a part of the program, whether that
+    // part is open now: a screen reader tells it as expanded or collapsed.
+    // Set before the button is first shown; ExpandedChanged tells a change.
+    std::function<bool()> Expanded;
+    void ExpandedChanged();
 };
 
 class TCheckBox : public QCheckBox {

@@ -1,5 +1,7 @@
 #include "platform/filecontrols.h"
 
+#include <QKeyEvent>
+
 #include "engine/drives.h"
 
 #include "engine/errors.h"
@@ -7,6 +9,7 @@
 #include "engine/text_case.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -91,7 +94,6 @@ QStyle::StandardPixmap DrivePicture(TDriveType type)
 TDriveComboBox::TDriveComboBox(QWidget* parent, const char* name) : QComboBox(parent)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     setIconSize(QSize(16, 16));
     // Drawn as a plain list rather than as a menu, so that the opened list can
     // wear the combo's own colours.
@@ -304,6 +306,17 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && index >= 0)
         Application->Dispatch([&] { SetDirectory(EntryPath(index)); });
     TCustomListBox::mouseDoubleClickEvent(event);
+}
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || ItemIndex() < 0) {
+        TCustomListBox::keyPressEvent(event);
+        return;
+    }
+    const std::string path = EntryPath(ItemIndex());
+    Application->Dispatch([&] { SetDirectory(path); });
 }
 
 // ------------------------------------------------------------------ file list

@@ -77,8 +77,10 @@ public:
 
 protected:
     void PaintItem(QPainter& painter, const QRect& rect, int index) override;
-    // Double-clicking an entry moves to the directory it stands for.
+    // Double-clicking an entry, or Enter on the focused one, moves to the
+    // directory it stands for.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Listing {

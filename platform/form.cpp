@@ -19,7 +19,6 @@ TForm::TForm(const char* name, const char* caption)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(name);
-    setAccessibleDescription(name);
     setWindowTitle(QString::fromUtf8(caption));
     setAutoFillBackground(true);
     SetColors(this, Qt::black, Qt::black);
@@ -229,9 +228,19 @@ void TForm::paintEvent(QPaintEvent*)
     // The background comes from the palette; the controls draw themselves.
 }
 
-static bool IsPushButton(QWidget* w)
+void TForm::FocusControl(QWidget* control)
 {
-    return qobject_cast<QPushButton*>(w) != nullptr;
+    raise();
+    activateWindow();
+    if (control)
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+// A focused push button takes Enter itself, and so does the folder list:
+// Enter there opens the folder, as a double-click does.
+static bool TakesEnter(QWidget* w)
+{
+    return qobject_cast<QPushButton*>(w) != nullptr || w->inherits("TDirectoryListBox");
 }
 
 static bool CanPress(QAbstractButton* button)
@@ -244,12 +253,18 @@ bool TForm::HandleDialogKey(QKeyEvent* key)
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier)
         return false;
+    if (key->key() == Qt::Key_F6 && OnNextWindow) {
+        Fire(OnNextWindow, this);
+        return true;
+    }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        // A focused push button takes Enter itself; otherwise the default button does.
         QWidget* focus = QApplication::focusWidget();
-        if (focus && focus->window() == this && IsPushButton(focus)) {
-            static_cast<QAbstractButton*>(focus)->click();
-            return true;
+        if (focus && focus->window() == this && TakesEnter(focus)) {
+            if (auto* button = qobject_cast<QAbstractButton*>(focus)) {
+                button->click();
+                return true;
+            }
+            return false;
         }
         if (CanPress(DefaultButton)) {
             DefaultButton->click();

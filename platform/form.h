@@ -35,6 +35,11 @@ public:
 
     QAbstractButton* DefaultButton = nullptr;  // pressed by Enter
     QAbstractButton* CancelButton = nullptr;   // pressed by Esc
+    TNotifyEvent OnNextWindow;                 // F6: the program's next window, as in a dialog's panes
+
+    // Makes this the active window, with the keyboard focus on control, or on
+    // the control that last had it here when control is null.
+    void FocusControl(QWidget* control = nullptr);
 
     // Geometry in screen pixels. A form with no width or no height is kept off
     // the screen even while it counts as visible. The place is the one the

@@ -9,7 +9,6 @@ TGauge::TGauge(QWidget* parent, const char* name, QColor foreColor, QColor backC
     : QWidget(parent), fore_(foreColor), back_(backColor)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

@@ -11,7 +11,6 @@ TCustomListBox::TCustomListBox(QWidget* parent, const char* name, int itemHeight
     : QAbstractScrollArea(parent), itemHeight_(itemHeight)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -449,12 +448,20 @@ void TCustomListBox::paintEvent(QPaintEvent*)
     for (int i = top; i <= last; ++i) {
         const QRect r = ItemRect(i);
         PaintItem(painter, r, i);
-        if (i == itemIndex_ && hasFocus()) {
-            painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(r.adjusted(0, 0, -1, -1));
-        }
+        if (i == itemIndex_ && hasFocus())
+            PaintFocusFrame(painter, r);
     }
+    // A list that has the focus but no focused entry (an empty one, say) shows
+    // the frame where its first entry goes, so the keyboard's place is seen.
+    if (hasFocus() && itemIndex_ < 0)
+        PaintFocusFrame(painter, QRect(0, 0, viewport()->width(), itemHeight_));
+}
+
+void TCustomListBox::PaintFocusFrame(QPainter& painter, const QRect& row) const
+{
+    painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(row.adjusted(0, 0, -1, -1));
 }
 
 void TCustomListBox::SelectRange(int from, int to)
@@ -547,6 +554,10 @@ void TCustomListBox::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     default:
+        if (OnKeyDown && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            const int key = event->key();
+            Application->Dispatch([&] { OnKeyDown(this, key); });
+        }
         event->ignore();
         return;
     }

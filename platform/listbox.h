@@ -86,6 +86,8 @@ public:
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
+    // A key the list does not move or select by (Delete, say), with no modifier.
+    std::function<void(TObject* Sender, int key)> OnKeyDown;
 
 protected:
     // How one row is drawn; subclasses add pictures or indentation.
@@ -122,6 +124,7 @@ private:
     // Merges references already in list order into the sorted entries.
     void Merge(const std::vector<uint32_t>& added);
     int VisibleRows() const;
+    void PaintFocusFrame(QPainter& painter, const QRect& row) const;
     void UpdateScrollRange();
     void UpdateRow(int index);
     void MoveFocusTo(int index, Qt::KeyboardModifiers mods);

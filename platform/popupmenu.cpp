@@ -1,13 +1,36 @@
 #include "platform/popupmenu.h"
 
+#include "platform/listbox.h"
+
 #include <QCursor>
 
 TPopupMenu::TPopupMenu(QWidget* owner, const char* name) : QMenu(owner), owner_(owner)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     owner->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(owner, &QWidget::customContextMenuRequested, this, [this] { popup(QCursor::pos()); });
+    auto* byKey = new QAction(owner);
+    byKey->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    byKey->setShortcutContext(Qt::WidgetShortcut);
+    owner->addAction(byKey);
+    connect(byKey, &QAction::triggered, this, [this] { PopupAtFocus(); });
+}
+
+void TPopupMenu::PopupAtFocus()
+{
+    QWidget* at = owner_;
+    QPoint spot = owner_->rect().center();
+    if (auto* list = qobject_cast<TCustomListBox*>(owner_); list && list->ItemIndex() >= 0) {
+        const QRect row = list->ItemRect(list->ItemIndex()) & list->viewport()->rect();
+        if (!row.isEmpty()) {
+            at = list->viewport();
+            spot = row.bottomLeft();
+        }
+    }
+    // The first item is lit at once, so a screen reader names it and Enter chooses it.
+    popup(at->mapToGlobal(spot));
+    if (QAction* first = actions().value(0))
+        setActiveAction(first);
 }
 
 TMenuItem::TMenuItem(TPopupMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut)

@@ -1,6 +1,7 @@
 #pragma once
-// A popup menu that a right-click on its owner opens, and its items, whose
-// shortcuts act only while the owner has the keyboard focus.
+// A popup menu that a right-click on its owner opens, or the Menu key or
+// Shift+F10 while the owner has the focus, and its items, whose shortcuts act
+// only while the owner has the keyboard focus.
 #include "platform/application.h"
 
 #include <QAction>
@@ -13,6 +14,9 @@ public:
     QWidget* Owner() const { return owner_; }
 
 private:
+    // Opened by a key, the menu unrolls at the focused entry, not at the pointer.
+    void PopupAtFocus();
+
     QWidget* owner_;
 };
 

@@ -7,7 +7,6 @@ TShape::TShape(QWidget* parent, const char* name, ShapeType shape, QColor pen, Q
     : QWidget(parent), shape_(shape), pen_(pen), brush_(brush)
 {
     setObjectName(QString::fromLatin1(name));
-    setAccessibleDescription(QString::fromLatin1(name));
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

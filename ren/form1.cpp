@@ -58,8 +58,7 @@ static TCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* ca
 }
 
 // A screen reader says what the screen shows: an edit is read by the label
-// beside it, a control without one by what it holds. The field names stay as
-// the controls' descriptions, for automation.
+// beside it, a control without one by what it holds.
 static void NameForReaders(TForm1& f)
 {
     const std::pair<TLabel*, TEdit*> labelled[] = {
@@ -71,6 +70,7 @@ static void NameForReaders(TForm1& f)
         edit->setAccessibleName(label->text());
     }
     f.Edit3->setAccessibleName(f.Edit3->toolTip());
+    f.Button1->Expanded = [] { return PickerShown; };
     f.Gauge1->setAccessibleName(QStringLiteral("Прогресс"));
     f.List1->setAccessibleName(QStringLiteral("Список файлов"));
 }
@@ -113,7 +113,6 @@ void TForm1::CreateControls()
     List1 = new TListBox(this, "List1", 13);
     PlaceControl(List1, "List1", 8, 32, 169, 134);
     SetColors(List1, clRed, Qt::black);
-    List1->setFocusPolicy(Qt::ClickFocus);
     List1->SetMultiSelect(true);
     List1->SetIntegralHeight(true);
 
@@ -157,8 +156,7 @@ void TForm1::CreateControls()
 
     NameForReaders(*this);
 
-    // The job list takes no Tab stop but keeps its place, so Tab from it goes on
-    // to "Сортировать".
+    // The job list is a Tab stop in its designed place, after "Переименовать".
     const QList<QWidget*> tabOrder = {Edit1, Edit2, Button1, Button2, List1, c5, c1, c2, c3, c4, c6,
                                       Edit3, Edit4, Frmt, mint, sect, msect, Button4, Button3, BitBtn1};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
@@ -178,6 +176,10 @@ void TForm1::ConnectHandlers()
     sect->OnChange = [this](TObject* s) { sectChange(s); };
     msect->OnChange = [this](TObject* s) { msectChange(s); };
     List1->OnDblClick = [this](TObject* s) { List1DblClick(s); };
+    List1->OnKeyDown = [this](TObject* s, int key) { List1KeyDown(s, key); };
+    OnNextWindow = [this](TObject* s) { NextWindowKey(s); };
+    if (Form2)
+        Form2->OnNextWindow = [this](TObject* s) { NextWindowKey(s); };
     N1->OnClick = [this](TObject* s) { N1Click(s); };
     N2->OnClick = [this](TObject* s) { N2Click(s); };
     N3->OnClick = [this](TObject* s) { N3Click(s); };

@@ -1,12 +1,24 @@
 // The commands on the job list and the two options that shape it.
 #include "ren/ren.h"
 
+#include "platform/accessibility.h"
+
 void TForm1::BitBtn1Click(TObject*)
 {
     // Deleting the selected entries one at a time would move every entry after
     // each of them, seconds on a list of 100,000 frames; the list box does the
     // same walk in one pass.
+    const int removed = List1->SelCount();
     List1->DeleteSelected();
+    if (removed > 0)
+        Announce(this, QStringLiteral("Убрано из списка: %1").arg(removed));
+}
+
+void TForm1::List1KeyDown(TObject* Sender, int Key)
+{
+    // Delete is "Убрать из списка" for the keyboard, and locked with it during a run.
+    if (Key == Qt::Key_Delete && BitBtn1->isEnabled())
+        BitBtn1Click(Sender);
 }
 
 void TForm1::N1Click(TObject*)

@@ -20,9 +20,12 @@ void OpenPicker(TForm1* f)
         Form2->SetSlideRows(step + 27, step - 1, step, 45);
     Form2->SetControlsVisible(true);
     PickerShown = true;
+    f->Button1->ExpandedChanged();
+    // Opened from the keyboard or not, the work goes on in the picker.
+    Form2->FocusControl(Form2->File1);
 }
 
-void ShutPicker()
+void ShutPicker(TForm1* f)
 {
     Form2->SetControlsVisible(false);
     // One step more than opening, each showing one row more, with a wider corner.
@@ -30,6 +33,9 @@ void ShutPicker()
         Form2->SetSlideRows(step + 27, step - 1, step + 1, 47);
     Form2->Hide();
     PickerShown = false;
+    f->Button1->ExpandedChanged();
+    // Back to the control that had the focus in the main window.
+    f->FocusControl();
 }
 
 }  // namespace
@@ -44,5 +50,17 @@ void TForm1::Button1Click(TObject*)
     if (!PickerShown)
         OpenPicker(this);
     else
-        ShutPicker();
+        ShutPicker(this);
+}
+
+void TForm1::NextWindowKey(TObject*)
+{
+    // The picker is a part of the main window that the window manager's
+    // switching leaves out, so F6 is the way between the two.
+    if (!PickerShown)
+        return;
+    if (Form2->isActiveWindow())
+        FocusControl();
+    else
+        Form2->FocusControl();
 }

@@ -58,6 +58,8 @@ public:
     void WMMove(TMessage& Msg);                           // ren/main_window.cpp
     void WMNCHitTest(TMessage& Msg);                      // ren/main_window.cpp
     void Button1Click(TObject* Sender);                   // ren/picker_slide.cpp
+    void NextWindowKey(TObject* Sender);                  // ren/picker_slide.cpp
+    void List1KeyDown(TObject* Sender, int Key);          // ren/list_commands.cpp
     void Button2Click(TObject* Sender);                   // ren/rename_run.cpp
     void Button3Click(TObject* Sender);                   // ren/main_window.cpp
     void c3Click(TObject* Sender);                        // ren/list_commands.cpp

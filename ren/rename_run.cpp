@@ -3,6 +3,7 @@
 #include "ren/rename_run.h"
 
 #include "Unit2/Unit2.h"
+#include "platform/accessibility.h"
 #include "platform/application.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
@@ -34,6 +35,8 @@ bool InputsHeld = false;
 // exit button and the calculator, which stay usable during a run.
 void SetInputsEnabled(bool enabled)
 {
+    // A screen reader hears the run begin and end, not each control's state.
+    const QuietEvents quiet{QAccessible::StateChanged};
     InputsHeld = !enabled;
     Form1->Button1->setEnabled(enabled);
     Form1->Button2->setEnabled(enabled);
@@ -78,7 +81,8 @@ bool GoOnAfterFailure(const std::string& entry, bool copying, const std::string&
 {
     const std::string text = std::string(copying ? "Не могу скопировать файл " : "Не могу переименовать файл ") +
                              entry + "! ::]\n" + reason;
-    return Application->MessageBox(text, "ErRoR", MB_OKCANCEL) == IDOK;
+    return Application->MessageBox(text, "ErRoR", MB_OKCANCEL, "Пропустить этот файл и продолжить",
+                                   "Остановить на этом файле") == IDOK;
 }
 
 // Locking the inputs takes the focus from a control it disables ("Переименовать"
@@ -91,8 +95,11 @@ public:
     FocusReturn& operator=(const FocusReturn&) = delete;
     ~FocusReturn()
     {
-        if (!RunGoing() && control_ && control_->isEnabled() && control_->isVisible())
+        if (!RunGoing() && control_ && control_->isEnabled() && control_->isVisible()) {
+            // An "ErRoR" box took the window's activation with it.
+            control_->activateWindow();
             control_->setFocus();
+        }
     }
 
 private:
@@ -119,10 +126,26 @@ bool RunGoing()
     return InputsHeld;
 }
 
+// Why "Переименовать" did nothing, for a listener: a sighted user sees the
+// empty list or the pattern, a blind one would hear nothing at all.
+static bool Refused(TForm1* f)
+{
+    const char* why = nullptr;
+    if (f->List1->Count() == 0)
+        why = "Список файлов пуст";
+    else if (f->Edit1->Text().find('#') == std::string::npos)
+        why = "В маске нет знака #";
+    else if (!IsDigitString(f->Edit2->Text()))
+        why = "Первое значение — не число";
+    if (why)
+        Announce(f, QString::fromUtf8(why));
+    return why != nullptr;
+}
+
 void TForm1::Button2Click(TObject*)
 {
     LastIndex = List1->Count() - 1;
-    if (LastIndex < 0 || Edit1->Text().find('#') == std::string::npos || !IsDigitString(Edit2->Text()))
+    if (Refused(this))
         return;
     if (!GoOnDespiteRunRisks())
         return;
@@ -136,8 +159,10 @@ void TForm1::Button2Click(TObject*)
     const int64_t entries = int64_t(LastIndex) + 1;
     const int32_t step = fromLast ? -1 : 1;
     const int32_t end = fromLast ? -1 : LastIndex + 1;
-    RunJournal journal({JobListFolder().value_or(std::string()), c3->Checked(), {Edit1->Text(), FirstNumber(), c1->Checked(), c2->Checked()}, LastIndex},
-                       fromLast, [this](int32_t i) { return List1->ItemView(i); });
+    const NamingOptions planned{Edit1->Text(), FirstNumber(), c1->Checked(), c2->Checked()};
+    RunJournal journal({JobListFolder().value_or(std::string()), c3->Checked(), planned, LastIndex}, fromLast,
+                       [this](int32_t i) { return List1->ItemView(i); });
+    int done = 0;
 
     // Each entry takes its number and new name from the edits as they are now.
     for (CurrentIndex = fromLast ? LastIndex : 0; CurrentIndex != end; CurrentIndex += step) {
@@ -151,6 +176,7 @@ void TForm1::Button2Click(TObject*)
             newName ? RenameOrCopy(journal, CurrentIndex, entry, *newName, c4->Checked()) : kNumberOutOfRange;
         if (failure.empty()) {
             List1->SetItem(CurrentIndex, *newName);
+            ++done;
         } else if (!GoOnAfterFailure(entry, copying, failure)) {
             UnlockInputs();
             return;
@@ -163,6 +189,8 @@ void TForm1::Button2Click(TObject*)
     }
 
     UnlockInputs();
+    Announce(this, QString::fromUtf8(c3->Checked() ? "Готово, скопировано файлов: %1" : "Готово, переименовано файлов: %1")
+                       .arg(done));
     if (Form2->ClearsJobListAfterRun())
         List1->Clear();
 }

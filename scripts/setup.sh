@@ -10,6 +10,7 @@ packages=(
   fonts-liberation qt6-translations-l10n
   qt6-base-private-dev
   at-spi2-core dbus-daemon python3-pyatspi
+  orca speech-dispatcher speech-dispatcher-audio-plugins
   clang libclang-rt-14-dev
   fusefat exfat-fuse dosfstools exfatprogs
   ffmpeg

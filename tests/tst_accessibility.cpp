@@ -13,6 +13,7 @@
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -32,6 +33,7 @@ struct EventLog {
         QObject* object;
         int child;
         QVariant value;
+        QString notice;  // what a notification said
     };
     static std::vector<Entry>& Entries()
     {
@@ -43,7 +45,21 @@ struct EventLog {
         QVariant value;
         if (event->type() == QAccessible::ValueChanged)
             value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
-        Entries().push_back({event->type(), event->object(), event->child(), value});
+        if (event->type() == QAccessible::StateChanged)  // whether it tells of a control (un)locked
+            value = bool(static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().disabled);
+        QString notice;
+        if (QAccessibleInterface* iface = event->accessibleInterface();
+            event->type() == QAccessible::ObjectShow && iface && iface->role() == QAccessible::Notification)
+            notice = iface->text(QAccessible::Name);
+        Entries().push_back({event->type(), event->object(), event->child(), value, notice});
+    }
+    static QStringList Notices()
+    {
+        QStringList notices;
+        for (const Entry& e : Entries())
+            if (!e.notice.isEmpty())
+                notices << e.notice;
+        return notices;
     }
 };
 
@@ -92,7 +108,7 @@ private slots:
 
     void namesAndRoles_data();
     void namesAndRoles();
-    void everyControlIsNamedAndKeepsItsFieldName();
+    void everyControlIsNamedAndNoFieldNameIsRead();
     void entriesReadAsTheListShowsThem();
     void itemsFollowTheEntries();
     void selectingThroughTheInterfaceActsAsTheMouse();
@@ -104,6 +120,12 @@ private slots:
     void driveComboShowsItsDrives();
     void gaugeIsAProgressBar();
     void gaugeIsAnnouncedAFewTimesASecond();
+    void runSaysWhyItDidNotStartOrThatItEnded_data();
+    void runSaysWhyItDidNotStartOrThatItEnded();
+    void keyboardSelectionIsRead_data();
+    void keyboardSelectionIsRead();
+    void editIsReadByItsLabelBeforeItsSelection();
+    void errorBoxSaysWhatItsButtonsDo();
     void boxesAreAlertsWithTheirDefaultButton_data();
     void boxesAreAlertsWithTheirDefaultButton();
 
@@ -167,13 +189,13 @@ void AccessibilityTest::namesAndRoles()
     QVERIFY(iface && iface->isValid());
     QCOMPARE(iface->text(QAccessible::Name), name);
     QCOMPARE(int(iface->role()), role);
-    QCOMPARE(iface->text(QAccessible::Description), path.last());
+    QVERIFY(iface->text(QAccessible::Description) != path.last());
     QCOMPARE(bool(iface->state().defaultButton), isDefault);
 }
 
-// A control added later without a readable name, or one that lost its field
-// name, shows here.
-void AccessibilityTest::everyControlIsNamedAndKeepsItsFieldName()
+// A control added later without a readable name, or one whose field name
+// reaches a reader, shows here.
+void AccessibilityTest::everyControlIsNamedAndNoFieldNameIsRead()
 {
     for (QWidget* form : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2)}) {
         for (QObject* child : form->children()) {
@@ -183,7 +205,8 @@ void AccessibilityTest::everyControlIsNamedAndKeepsItsFieldName()
             QAccessibleInterface* iface = Iface(w);
             const QString where = form->objectName() + '/' + w->objectName();
             QVERIFY2(iface, qPrintable(where));
-            QCOMPARE(iface->text(QAccessible::Description), w->objectName());
+            const QString description = iface->text(QAccessible::Description);
+            QVERIFY2(description != w->objectName(), qPrintable(where + " describes itself as " + description));
             const QString name = iface->text(QAccessible::Name);
             QVERIFY2(!name.isEmpty() && name != w->objectName(), qPrintable(where + " reads " + name));
         }
@@ -326,6 +349,7 @@ void AccessibilityTest::directoryListSelectsOneEntry()
     iface->child(levels)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(dirs->Directory(), start + "/sub1");
     QCOMPARE(Form2->File1->Directory(), start + "/sub1");
+    QCOMPARE(iface->text(QAccessible::Value), QString::fromStdString(start + "/sub1"));
 }
 
 void AccessibilityTest::selectedFilesAreAddedToTheJobList()
@@ -392,6 +416,10 @@ void AccessibilityTest::driveComboShowsItsDrives()
     fixture = std::make_unique<Fixture>(Fixture::Drives::Temporary);
     QAccessibleInterface* combo = Iface(Form2->drive1);
     QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("c: [SYSTEM]"));
+    // Orca reads a combo's value from its text.
+    QAccessibleTextInterface* shown = combo->textInterface();
+    QVERIFY(shown);
+    QCOMPARE(shown->text(0, shown->characterCount()), QStringLiteral("c: [SYSTEM]"));
     QStringList read;
     for (int i = 0; i < combo->childCount(); ++i) {
         QAccessibleInterface* item = combo->child(i);
@@ -406,6 +434,19 @@ void AccessibilityTest::driveComboShowsItsDrives()
     QCOMPARE(Form2->drive1->Drive(), 'd');
     QCOMPARE(Form2->dir1->Directory(), fixture->DriveRoot('d'));
     QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("d:"));
+
+    // With the focus on it, a drive chosen with the arrows is said; one that
+    // is not ready is said as the drive the combo goes back to.
+    Form2->SetBounds(Form1->Left(), Form1->Top() + Form1->Height(), 423, 193);
+    Form2->Show();
+    Form2->FocusControl(Form2->drive1);
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    Listening tool;
+    QTest::keyClick(Form2->drive1, Qt::Key_Up);
+    QTRY_COMPARE(EventLog::Notices(), QStringList({"c: [SYSTEM]"}));
+    QTest::keyClick(Form2->drive1, Qt::Key_End);
+    QCOMPARE(Form2->drive1->Drive(), 'c');
+    QTRY_COMPARE(EventLog::Notices(), QStringList({"c: [SYSTEM]", "c: [SYSTEM]"}));
 }
 
 void AccessibilityTest::gaugeIsAProgressBar()
@@ -439,6 +480,119 @@ void AccessibilityTest::gaugeIsAnnouncedAFewTimesASecond()
         Form1->Gauge1->SetProgress(progress);
     QCOMPARE(announced(), QList<int>({1}));
     QTRY_COMPARE(announced(), QList<int>({1, 100}));
+}
+
+void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded_data()
+{
+    QTest::addColumn<bool>("entries");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("empty list") << false << "s##" << "1" << "Список файлов пуст";
+    QTest::newRow("no '#'") << true << "s" << "1" << "В маске нет знака #";
+    QTest::newRow("first number not a number") << true << "s##" << "x" << "Первое значение — не число";
+    QTest::newRow("a run") << true << "s##" << "1" << "Готово, переименовано файлов: 2";
+}
+
+// A refusal shows nothing on the screen; a listener is told why. A run locks
+// a dozen controls, each with its parts: no lock or unlock reaches a listener
+// as a change of state, only the end.
+void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded()
+{
+    QFETCH(bool, entries);
+    QFETCH(QString, pattern);
+    QFETCH(QString, first);
+    QFETCH(QString, said);
+    if (entries) {
+        Form2->File1->SetSelected(0, true);
+        Form2->File1->SetSelected(1, true);
+        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+        QCOMPARE(Form1->List1->Count(), 2);
+    }
+    Form1->Edit1->SetText(pattern.toStdString());
+    Form1->Edit2->SetText(first.toStdString());
+    Listening tool;
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QCOMPARE(EventLog::Notices(), QStringList{said});
+    const auto locking = [](const EventLog::Entry& e) { return e.type == QAccessible::StateChanged && e.value.toBool(); };
+    QCOMPARE(std::count_if(EventLog::Entries().begin(), EventLog::Entries().end(), locking), 0);
+}
+
+void AccessibilityTest::keyboardSelectionIsRead_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("said");  // empty: nothing beyond what Orca reads itself
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << "Выбраны все, 5";
+    QTest::newRow("Shift+Down") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << "f2.jpg, выбран";
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << "f2.jpg, не выбран";
+    QTest::newRow("Down selects what it reaches") << int(Qt::Key_Down) << int(Qt::NoModifier) << "";
+    QTest::newRow("Ctrl+Space: Orca says it") << int(Qt::Key_Space) << int(Qt::ControlModifier) << "";
+}
+
+void AccessibilityTest::keyboardSelectionIsRead()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, said);
+    Form2->SetBounds(Form1->Left(), Form1->Top() + Form1->Height(), 423, 193);
+    Form2->Show();
+    Form2->FocusControl(Form2->File1);
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QTest::keyClick(Form2->File1, Qt::Key_Home);
+    Listening tool;
+    QTest::keyClick(Form2->File1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::qWait(50);  // what is told is told once the key has done its work
+    QCOMPARE(EventLog::Notices(), said.isEmpty() ? QStringList{} : QStringList{said});
+}
+
+void AccessibilityTest::editIsReadByItsLabelBeforeItsSelection()
+{
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->Edit1->SetText("s##");
+    Form1->Edit2->setFocus();
+    Listening tool;
+    QTest::keyClick(Form1->Edit2, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit1));
+    QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("s##"));  // typing still replaces it
+    std::vector<QAccessible::Event> told;
+    for (const auto& e : EventLog::Entries())
+        if (e.object == Form1->Edit1)
+            told.push_back(e.type);
+    QCOMPARE(told, std::vector<QAccessible::Event>{QAccessible::Focus});
+}
+
+// "ErRoR" during a run: its buttons say what they do, and after "Отмена" the
+// focus is where it was before the run.
+void AccessibilityTest::errorBoxSaysWhatItsButtonsDo()
+{
+    Form2->File1->SetSelected(0, true);
+    QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    QVERIFY(QFile::remove(QString::fromStdString(Form2->File1->Item(0))));
+    Form1->Edit1->SetText("s##");
+    Form1->Edit2->SetText("1");
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->Edit2->setFocus();
+    Application->SetAnswerer({});
+    QString okDoes, cancelDoes;
+    // The run serves the queue before the box comes: look until it is there.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answer.stop();
+        okDoes = Iface(box->button(QMessageBox::Ok))->text(QAccessible::Description);
+        cancelDoes = Iface(box->button(QMessageBox::Cancel))->text(QAccessible::Description);
+        box->button(QMessageBox::Cancel)->click();
+    });
+    answer.start(10);
+    QTest::keyClick(Form1->Edit2, Qt::Key_Return);
+    QCOMPARE(okDoes, QStringLiteral("Пропустить этот файл и продолжить"));
+    QCOMPARE(cancelDoes, QStringLiteral("Остановить на этом файле"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit2));
 }
 
 void AccessibilityTest::boxesAreAlertsWithTheirDefaultButton_data()

@@ -7,6 +7,8 @@
 #include "ren/fold_animation.h"
 #include "ren/ren.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +24,7 @@ private slots:
     void foldAndUnfold();
     void openAndShut();
     void openingAfterAFoldStartsAtTheNewBottom();
+    void theKeyboardFollowsThePicker();
     void pressDuringASlideRunsAWholeSlideInside_data();
     void pressDuringASlideRunsAWholeSlideInside();
     void doubleClickDuringAFoldRunsTheUnfoldInside();
@@ -131,6 +134,45 @@ void AnimationsTest::openAndShut()
     QCOMPARE(Form2->WindowRgn(), CreateRoundRectRgn(0, 0, 418, 1, 47, 47));
     for (QWidget* control : PickerControls())
         QVERIFY(control->isHidden());
+}
+
+// "Выбрать файло" pressed from the keyboard: the picker takes the focus, F6
+// goes between the two windows while it is out, and shutting it gives the
+// focus back where it was in the main window.
+void AnimationsTest::theKeyboardFollowsThePicker()
+{
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->Edit2->setFocus();
+    QTest::keyClick(Form1->Edit2, Qt::Key_F6);  // nothing to go to while the picker is in
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit2));
+
+    // A screen reader hears the button as one that opens a part of the window.
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(Form1->Button1);
+    QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Выбрать файло"));
+    QVERIFY(button->state().expandable && button->state().collapsed && !button->state().expanded);
+    Form1->Button1->setFocus();
+    QTest::keyClick(Form1->Button1, Qt::Key_Space);
+    QVERIFY(PickerShown);
+    QVERIFY(button->state().expanded && !button->state().collapsed);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form2->File1));
+
+    QTest::keyClick(Form2->File1, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
+    QTest::keyClick(Form1->Button1, Qt::Key_F6);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form2->BitBtn1));
+
+    QTest::keyClick(Form2->BitBtn1, Qt::Key_F6);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!PickerShown);
+    QVERIFY(button->state().collapsed);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button1));
 }
 
 void AnimationsTest::openingAfterAFoldStartsAtTheNewBottom()

@@ -21,6 +21,8 @@ private slots:
     void entriesKeepTheirBytesAndPlaceThroughEveryChange();
     void selectAll_data();
     void selectAll();
+    void menuOpensFromTheKeyboard_data();
+    void menuOpensFromTheKeyboard();
     void sortingOnSortsAndOffKeepsTheOrder();
     void switchingSortingLosesTheSelectionButKeepsThePlace();
     void sortedListPlacesAddedButNotReplacedEntries();
@@ -63,13 +65,18 @@ void ListCommandsTest::removeSelected_data()
     QTest::addColumn<QList<int>>("selected");  // Ctrl+clicked in this order; the last one has the focus
     QTest::addColumn<QStringList>("left");
     QTest::addColumn<QString>("focused");  // the entry with the focus frame afterwards
-    QTest::newRow("second, third and fifth of six") << QList<int>{1, 2, 4} << QStringList{"a", "d", "f"} << "f";
-    QTest::newRow("every entry") << QList<int>{0, 1, 2, 3, 4, 5} << QStringList{} << "";
-    QTest::newRow("first and last") << QList<int>{0, 5} << QStringList{"b", "c", "d", "e"} << "e";
-    QTest::newRow("focus on a deleted entry") << QList<int>{0, 4, 2} << QStringList{"b", "d", "f"} << "d";
-    QTest::newRow("a run at the end") << QList<int>{5, 4, 3} << QStringList{"a", "b", "c"} << "c";
-    QTest::newRow("focus on a staying entry") << QList<int>{3, 1, 2, 4, 2} << QStringList{"a", "c", "f"} << "c";
-    QTest::newRow("nothing selected") << QList<int>{} << QStringList{"a", "b", "c", "d", "e", "f"} << "";
+    QTest::addColumn<QString>("by");       // "button", or the Delete key on the job list
+    QTest::newRow("second, third and fifth of six") << QList<int>{1, 2, 4} << QStringList{"a", "d", "f"} << "f" << "button";
+    QTest::newRow("Delete: second, third and fifth") << QList<int>{1, 2, 4} << QStringList{"a", "d", "f"} << "f"
+                                                     << "Delete";
+    QTest::newRow("Delete during a run") << QList<int>{1, 2} << QStringList{"a", "b", "c", "d", "e", "f"} << "c"
+                                         << "Delete locked";
+    QTest::newRow("every entry") << QList<int>{0, 1, 2, 3, 4, 5} << QStringList{} << "" << "button";
+    QTest::newRow("first and last") << QList<int>{0, 5} << QStringList{"b", "c", "d", "e"} << "e" << "button";
+    QTest::newRow("focus on a deleted entry") << QList<int>{0, 4, 2} << QStringList{"b", "d", "f"} << "d" << "button";
+    QTest::newRow("a run at the end") << QList<int>{5, 4, 3} << QStringList{"a", "b", "c"} << "c" << "button";
+    QTest::newRow("focus on a staying entry") << QList<int>{3, 1, 2, 4, 2} << QStringList{"a", "c", "f"} << "c" << "button";
+    QTest::newRow("nothing selected") << QList<int>{} << QStringList{"a", "b", "c", "d", "e", "f"} << "" << "button";
 }
 
 void ListCommandsTest::removeSelected()
@@ -77,6 +84,7 @@ void ListCommandsTest::removeSelected()
     QFETCH(QList<int>, selected);
     QFETCH(QStringList, left);
     QFETCH(QString, focused);
+    QFETCH(QString, by);
     Fill({"a", "b", "c", "d", "e", "f"});
     QSet<int> picked;
     for (int i : selected) {
@@ -88,7 +96,18 @@ void ListCommandsTest::removeSelected()
     }
     QCOMPARE(Form1->List1->SelCount(), int(picked.size()));
 
-    QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+    if (by == "button") {
+        QTest::mouseClick(Form1->BitBtn1, Qt::LeftButton);
+    } else {
+        // A run locks "Убрать из списка", and Delete with it.
+        Form1->BitBtn1->setEnabled(by != "Delete locked");
+        QTest::keyClick(Form1->List1, Qt::Key_Delete);
+        if (!Form1->BitBtn1->isEnabled()) {
+            QCOMPARE(Entries(), left);
+            QCOMPARE(Form1->List1->SelCount(), int(picked.size()));
+            return;
+        }
+    }
     QCOMPARE(Entries(), left);
     QCOMPARE(Form1->List1->SelCount(), 0);
     for (int i = 0; i < Form1->List1->Count(); ++i)
@@ -282,6 +301,33 @@ void ListCommandsTest::selectAll()
     // The popup menu's item works whatever has the focus.
     Form1->N1->trigger();
     QCOMPARE(Form1->List1->SelCount(), entries);
+}
+
+void ListCommandsTest::menuOpensFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void ListCommandsTest::menuOpensFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Fill({"a", "b", "c"});
+    Activate();
+    Form1->List1->setFocus();
+    QTest::keyClick(Form1->List1, Qt::Key_Down);
+    QTest::keyClick(Form1->List1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(Form1->PopupMenu1->isVisible());
+    // It unrolls at the focused entry, its first item lit, so Enter chooses "Выбрать все".
+    const QRect row = Form1->List1->ItemRect(0);
+    QCOMPARE(Form1->PopupMenu1->pos(), Form1->List1->viewport()->mapToGlobal(row.bottomLeft()));
+    QCOMPARE(Form1->PopupMenu1->activeAction(), static_cast<QAction*>(Form1->N1));
+    QTest::keyClick(Form1->PopupMenu1, Qt::Key_Return);
+    QTRY_VERIFY(!Form1->PopupMenu1->isVisible());
+    QCOMPARE(Form1->List1->SelCount(), 3);
 }
 
 void ListCommandsTest::sortingOnSortsAndOffKeepsTheOrder()

@@ -33,6 +33,7 @@ private slots:
     void startsShownAndShaped();
     void firstActivationFocusesThePattern();
     void tabFollowsTheTabOrder();
+    void focusOnTheEmptyJobListIsSeen();
     void enterAndEsc_data();
     void enterAndEsc();
     void regionCornersAreCut_data();
@@ -107,7 +108,6 @@ void MainWindowTest::controlsAsDesigned()
     QCOMPARE(Form1->sect->maxLength(), 2);
     QCOMPARE(Form1->msect->maxLength(), 3);
     QCOMPARE(Form1->List1->ItemHeight(), 13);
-    QCOMPARE(Form1->List1->focusPolicy(), Qt::ClickFocus);
     QCOMPARE(Form1->N1->text(), QStringLiteral("Выбрать все"));
     QCOMPARE(Form1->N1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     QCOMPARE(Form1->Label7->text(), QStringLiteral("Moraven"));
@@ -197,8 +197,8 @@ void MainWindowTest::tabFollowsTheTabOrder()
     QApplication::setActiveWindow(Form1);
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     Form1->Edit1->setFocus();
-    const QStringList expected = {"Edit2", "Button1", "Button2", "c5", "c1", "c2", "c3", "c6", "Edit3", "Edit4",
-                                  "Frmt", "mint", "sect", "msect", "Button4", "Button3", "BitBtn1", "Edit1"};
+    const QStringList expected = {"Edit2", "Button1", "Button2", "List1", "c5", "c1", "c2", "c3", "c6", "Edit3",
+                                  "Edit4", "Frmt", "mint", "sect", "msect", "Button4", "Button3", "BitBtn1", "Edit1"};
     QStringList actual;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -206,13 +206,9 @@ void MainWindowTest::tabFollowsTheTabOrder()
     }
     QCOMPARE(actual, expected);
 
-    // The job list is no stop, but Tab from it goes on where its place in the
-    // order is: between "Переименовать" and "Сортировать".
+    // A click still puts the focus on the job list, and Shift+Tab goes back the same way.
     QTest::mouseClick(Form1->List1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->List1));
-    QTest::keyClick(Form1->List1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->c5));
-    QTest::mouseClick(Form1->List1->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     QTest::keyClick(Form1->List1, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Button2));
 
@@ -221,6 +217,26 @@ void MainWindowTest::tabFollowsTheTabOrder()
     Form1->c3->setFocus();
     QTest::keyClick(Form1->c3, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->c4));
+}
+
+// Tab stops on the job list even while it is empty; the dotted frame of its
+// first row shows where the keyboard is.
+void MainWindowTest::focusOnTheEmptyJobListIsSeen()
+{
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    const auto redInFirstRow = [] {
+        const QImage shot = Form1->List1->viewport()->grab().toImage();
+        int red = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            red += shot.pixelColor(x, 0) == QColor(Qt::red);
+        return red;
+    };
+    QCOMPARE(redInFirstRow(), 0);
+    Form1->Button2->setFocus();
+    QTest::keyClick(Form1->Button2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->List1));
+    QVERIFY(redInFirstRow() > 10);
 }
 
 void MainWindowTest::enterAndEsc_data()

@@ -39,6 +39,7 @@ private slots:
     void enterAddsTheSelection_data();
     void enterAddsTheSelection();
     void doubleClickOnAFileAddsIt();
+    void doubleClickInTheDirectoryListEnters_data();
     void doubleClickInTheDirectoryListEnters();
     void addingFromAnotherFolder();
     void driveThatIsNotReady_data();
@@ -330,7 +331,7 @@ void PickerTest::addingTheSelection()
 void PickerTest::enterAddsTheSelection_data()
 {
     QTest::addColumn<QString>("focus");
-    for (const char* name : {"File1", "dir1", "drive1", "CheckBox1", "BitBtn1"})
+    for (const char* name : {"File1", "drive1", "CheckBox1", "BitBtn1"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -341,8 +342,6 @@ void PickerTest::enterAddsTheSelection()
     CtrlClick(Form2->File1, "B.txt");
     QWidget* w = PickerControl(focus);
     w->setFocus();
-    if (w == Form2->dir1)
-        QTest::keyClick(w, Qt::Key_Down);  // the highlight on "sub", which Enter must not enter
     QTest::keyClick(w, Qt::Key_Return);
 
     QCOMPARE(ItemsOf(Form1->List1), Names({"B.txt", "f2.jpg"}));
@@ -363,10 +362,26 @@ void PickerTest::doubleClickOnAFileAddsIt()
     QCOMPARE(ItemsOf(Form1->List1), Names({"f10.jpg", Form2->File1->Item(first + 1)}));
 }
 
+void PickerTest::doubleClickInTheDirectoryListEnters_data()
+{
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("double-click") << false;
+    QTest::newRow("arrow and Enter") << true;
+}
+
 void PickerTest::doubleClickInTheDirectoryListEnters()
 {
+    QFETCH(bool, byKeys);
     CtrlClick(Form2->File1, "a.txt");
-    DoubleClick(Form2->dir1, "sub");
+    if (byKeys) {
+        Form2->dir1->setFocus();
+        QTest::keyClick(Form2->dir1, Qt::Key_End);
+        QTest::keyClick(Form2->dir1, Qt::Key_Return);
+        // Enter in the folder list opens the folder and adds nothing.
+        QCOMPARE(Form1->List1->Count(), 0);
+    } else {
+        DoubleClick(Form2->dir1, "sub");
+    }
     const std::string sub = Root('c') + "/sub";
     QCOMPARE(Form2->dir1->Directory(), sub);
     QCOMPARE(ItemsOf(Form2->dir1), Names({Root('c'), "sub"}));
@@ -376,7 +391,12 @@ void PickerTest::doubleClickInTheDirectoryListEnters()
     QCOMPARE(CurrentDirectory(), sub);
 
     // Up again through the root's entry.
-    DoubleClick(Form2->dir1, Root('c'));
+    if (byKeys) {
+        QTest::keyClick(Form2->dir1, Qt::Key_Home);
+        QTest::keyClick(Form2->dir1, Qt::Key_Enter, Qt::KeypadModifier);
+    } else {
+        DoubleClick(Form2->dir1, Root('c'));
+    }
     QCOMPARE(Form2->dir1->Directory(), Root('c'));
     QCOMPARE(Form2->File1->Count(), 5);
     QCOMPARE(CurrentDirectory(), Root('c'));

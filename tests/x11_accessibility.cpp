@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,8 +100,8 @@ QJsonValue RealAccessibilityTest::WaitFor(const QStringList& args,
 
 void RealAccessibilityTest::OpenPicker()
 {
-    QCOMPARE(Client({"press", "Form1/Button1"}), QJsonValue(true));  // "Выбрать файло"
-    QVERIFY(!WaitForWindow("Form2").isEmpty());
+    QCOMPARE(Client({"press", "Moraven/Выбрать файло"}), QJsonValue(true));
+    QVERIFY(!WaitForWindow("Form2").isEmpty());  // the window title, never shown or read
 }
 
 static QJsonObject Window(const QJsonValue& tree, const QString& field)
@@ -115,62 +116,64 @@ void RealAccessibilityTest::everyControlIsNamedAsTheScreenShowsIt()
 {
     OpenPicker();
     const QJsonValue tree =
-        WaitFor({"tree"}, [](const QJsonValue& t) { return !Window(t, "Form2").isEmpty(); });
-    const QJsonObject form1 = Window(tree, "Form1"), form2 = Window(tree, "Form2");
-    QCOMPARE(form1["name"].toString(), QStringLiteral("Moraven"));
-    QCOMPARE(form2["name"].toString(), QStringLiteral("Выбор файлов"));
-
-    // Every control but the drawn outlines reads as a person reads it, not by its field name.
-    QMap<QString, QStringList> seen;
+        WaitFor({"tree"}, [](const QJsonValue& t) { return !Window(t, "Выбор файлов").isEmpty(); });
+    const QJsonObject form1 = Window(tree, "Moraven"), form2 = Window(tree, "Выбор файлов");
+    QVERIFY(!form1.isEmpty());
+    // A field name read after every control is noise to a listener.
+    const QRegularExpression fieldName("^(Form|Edit|Button|BitBtn|Label|List|Gauge|Shape|CheckBox|File|dir|drive|"
+                                       "c[0-9]|Frmt|mint|sect|msect)[0-9]*$");
+    QMap<QString, QString> seen;
     for (const QJsonObject& form : {form1, form2}) {
+        QVERIFY2(!fieldName.match(form["description"].toString()).hasMatch(), qPrintable(form["window"].toString()));
         for (const QJsonValue& control : form["controls"].toArray()) {
-            const QString field = control[0].toString(), role = control[1].toString(), name = control[2].toString();
-            seen[form["window"].toString() + '/' + field] = {role, name};
-            if (role == "filler")
-                continue;
-            QVERIFY2(!name.isEmpty() && name != field, qPrintable(field + " reads " + name));
+            const QString name = control[0].toString(), role = control[1].toString();
+            const QString description = control[2].toString();
+            seen[form["window"].toString() + '/' + name] = role;
+            QVERIFY2(!fieldName.match(description).hasMatch(), qPrintable(name + " described as " + description));
+            if (role != "filler")
+                QVERIFY2(!name.isEmpty() && !fieldName.match(name).hasMatch(), qPrintable(role + " reads " + name));
         }
     }
-    const QMap<QString, QStringList> expected = {
-        {"Form1/Edit1", {"text", "Маска:"}},
-        {"Form1/Edit4", {"text", "Кадр:"}},
-        {"Form1/Edit3", {"text", "Результат"}},
-        {"Form1/mint", {"text", "Min"}},
-        {"Form1/Button2", {"push button", "Переименовать"}},
-        {"Form1/c3", {"check box", "Копировать"}},
-        {"Form1/List1", {"list", "Список файлов"}},
-        {"Form1/Gauge1", {"progress bar", "Прогресс"}},
-        {"Form2/File1", {"list", "Файлы"}},
-        {"Form2/dir1", {"list", "Папки"}},
-        {"Form2/drive1", {"combo box", "Диск"}},
-        {"Form2/BitBtn1", {"push button", "Добавить в список"}},
-        {"Form2/CheckBox1", {"check box", "Чистить список"}},
+    const QMap<QString, QString> expected = {
+        {"Moraven/Маска:", "text"},
+        {"Moraven/Кадр:", "text"},
+        {"Moraven/Результат", "text"},
+        {"Moraven/Min", "text"},
+        {"Moraven/Переименовать", "push button"},
+        {"Moraven/Копировать", "check box"},
+        {"Moraven/Список файлов", "list"},
+        {"Moraven/Прогресс", "progress bar"},
+        {"Выбор файлов/Файлы", "list"},
+        {"Выбор файлов/Папки", "list"},
+        {"Выбор файлов/Диск", "combo box"},
+        {"Выбор файлов/Добавить в список", "push button"},
+        {"Выбор файлов/Чистить список", "check box"},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it)
         QCOMPARE(seen.value(it.key()), it.value());
-    QCOMPARE(Client({"value", "Form1/Gauge1"}), QJsonValue(QJsonArray({0, 0, 100})));
+    QCOMPARE(Client({"value", "Moraven/Прогресс"}), QJsonValue(QJsonArray({0, 0, 100})));
 }
 
 void RealAccessibilityTest::picksFilesThroughTheListAndAddsThem()
 {
     OpenPicker();
     const QString notUtf8 = QString::fromUtf8("z\uFFFD.jpg");
-    const QJsonValue files = WaitFor({"list", "Form2/File1"}, [](const QJsonValue& l) { return l["count"] == 4; });
+    const QJsonValue files = WaitFor({"list", "Выбор файлов/Файлы"}, [](const QJsonValue& l) { return l["count"] == 4; });
     QCOMPARE(files["rows"].toInt(), 4);
     QCOMPARE(files["items"], QJsonValue(QJsonArray({QJsonArray({"a1.jpg", "list item", false}),
                                                     QJsonArray({"a2.jpg", "list item", false}),
                                                     QJsonArray({"b.jpg", "list item", false}),
                                                     QJsonArray({notUtf8, "list item", false})})));
 
-    QCOMPARE(Client({"select", "Form2/File1", "3"}), QJsonValue(true));
-    QCOMPARE(Client({"select", "Form2/File1", "1"}), QJsonValue(true));
-    const QJsonValue selected = Client({"list", "Form2/File1"});
+    QCOMPARE(Client({"select", "Выбор файлов/Файлы", "3"}), QJsonValue(true));
+    QCOMPARE(Client({"select", "Выбор файлов/Файлы", "1"}), QJsonValue(true));
+    const QJsonValue selected = Client({"list", "Выбор файлов/Файлы"});
     QCOMPARE(selected["items"][1][2], QJsonValue(true));
     QCOMPARE(selected["items"][2][2], QJsonValue(false));
     QCOMPARE(selected["items"][3][2], QJsonValue(true));
 
-    QCOMPARE(Client({"press", "Form2/BitBtn1"}), QJsonValue(true));  // "Добавить в список"
-    const QJsonValue jobs = WaitFor({"list", "Form1/List1"}, [](const QJsonValue& l) { return l["count"] == 2; });
+    QCOMPARE(Client({"press", "Выбор файлов/Добавить в список"}), QJsonValue(true));
+    const QJsonValue jobs = WaitFor({"list", "Moraven/Список файлов"}, [](const QJsonValue& l) { return l["count"] == 2; });
     QCOMPARE(jobs["items"], QJsonValue(QJsonArray({QJsonArray({"a2.jpg", "list item", false}),
                                                    QJsonArray({notUtf8, "list item", false})})));
 }

@@ -2,13 +2,14 @@
 """An assistive tool on the desktop's accessibility bus, driving Moraven as a
 screen reader user would. Each command prints what it read as one JSON line.
 
-    atspi_client.py tree           every control of the windows shown: description, role, name
+    atspi_client.py tree           every control of the windows shown: name, role, description
     atspi_client.py list PATH      the entries of a list and their selected states
     atspi_client.py select PATH I  selects entry I of a list (as a Ctrl+click)
     atspi_client.py press PATH     presses a button
     atspi_client.py value PATH     the value of a progress bar
 
-A PATH names a control by its window's and its own field name: Form2/File1.
+A PATH names a control as a person reads it: its window's name and its own,
+"Выбор файлов/Файлы".
 """
 import json
 import sys
@@ -33,16 +34,16 @@ def windows(app):
 
 
 def find_field(app, path):
-    """A control by its window's and its own field name: "Form2/File1"."""
-    window_name, field = path.split("/")
+    """A control by its window's and its own name: "Выбор файлов/Файлы"."""
+    window_name, name = path.split("/")
     for window in windows(app):
-        if window.description != window_name:
+        if window.name != window_name:
             continue
         for i in range(window.childCount):
             child = window.getChildAtIndex(i)
-            if child.description == field:
+            if child.name == name:
                 return child
-    sys.exit("no control described as " + path)
+    sys.exit("no control named " + path)
 
 
 def tree(app):
@@ -51,9 +52,9 @@ def tree(app):
         controls = []
         for i in range(window.childCount):
             c = window.getChildAtIndex(i)
-            controls.append([c.description, c.getRoleName(), c.name])
-        out.append({"window": window.description, "role": window.getRoleName(),
-                    "name": window.name, "controls": controls})
+            controls.append([c.name, c.getRoleName(), c.description])
+        out.append({"window": window.name, "role": window.getRoleName(),
+                    "description": window.description, "controls": controls})
     return out
 
 
@@ -71,7 +72,7 @@ def press(acc):
     for i in range(action.nActions):
         if action.getName(i) == "Press":
             return action.doAction(i)
-    sys.exit("nothing to press on " + acc.description)
+    sys.exit("nothing to press on " + acc.name)
 
 
 def main():

@@ -49,7 +49,8 @@ void CheckControlRow(const QWidget* window)
     QCOMPARE(w->geometry(), geometry);
     QCOMPARE(TextOf(w), text);
     QCOMPARE(w->isEnabled(), enabled);
-    QCOMPARE(w->accessibleDescription(), name);
+    // Orca speaks a description after the name: a field name there is noise.
+    QCOMPARE(w->accessibleDescription(), QString());
 }
 
 QStringList Overlaps(const QWidget* window, const QWidget* backdrop)

@@ -1,0 +1,224 @@
+// What a blind user hears: Orca itself, on the test's own screen and session
+// bus, speaking through speech-dispatcher into a null audio output, while the
+// whole job is done with keys alone. Orca's debug log holds every utterance;
+// each step checks what was said after it.
+#include "support/files.h"
+#include "support/real_window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ScreenReaderTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void wholeJobAsOrcaSpeaksIt();
+
+private:
+    QProcess* Start(const QString& program, const QStringList& args);
+    // Every utterance so far, in order.
+    QStringList Spoken() const;
+    // Presses the keys, then waits until Orca has said each of the phrases,
+    // in that order, after the keys; fails the test with what was said if not.
+    bool Hear(const QStringList& keys, const QStringList& phrases);
+
+    QTemporaryDir dir_;
+    std::vector<std::unique_ptr<QProcess>> helpers_;
+    QString log_;
+    qsizetype heard_ = 0;  // utterances already matched by a step
+};
+
+namespace {
+
+constexpr int kPatience = 60000;
+
+// Field names as the code knows the controls: none is ever for a listener.
+const QRegularExpression kFieldName(
+    "\\b(Form[12]|Edit[1-4]|Button[1-4]|BitBtn1|Label[1-8]|List1|File1|dir1|drive1|Gauge1|CheckBox1|Shape[12]|"
+    "c[1-6]|Frmt|mint|sect|msect|PopupMenu[12]|N[1-3])\\b");
+
+void Keys(const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        if (key.startsWith("type:"))
+            Xdotool({"type", "--delay", "60", key.mid(5)});
+        else
+            Xdotool({"key", "--delay", "80", key});
+        // Orca reads one key before the next comes, as when a person listens.
+        QTest::qWait(400);
+    }
+}
+
+}  // namespace
+
+QProcess* ScreenReaderTest::Start(const QString& program, const QStringList& args)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(program, args);
+    if (!process->waitForStarted())
+        return nullptr;
+    helpers_.push_back(std::move(process));
+    return helpers_.back().get();
+}
+
+void ScreenReaderTest::initTestCase()
+{
+    if (QStandardPaths::findExecutable("orca").isEmpty()) {
+        if (qEnvironmentVariable("CI") == "true")
+            QFAIL("Orca is not installed (scripts/setup.sh installs it)");
+        QSKIP("Orca is not installed");
+    }
+    if (!UnderWindowManager())
+        QSKIP("with no window manager nothing gives a window the keyboard focus: the pointer decides");
+
+    // A home, runtime folder and settings of the test's own, so no user's
+    // Orca or speech settings count.
+    const QString d = dir_.path();
+    for (const char* sub : {"home", "run", "config/speech-dispatcher", "orca", "work/frames", "moraven"})
+        QVERIFY(QDir().mkpath(d + "/" + sub));
+    QFile::setPermissions(d + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", QFile::encodeName(d + "/home"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(d + "/run"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(d + "/config"));
+    qputenv("LANG", "C.UTF-8");  // Orca's own words in English: "push button", "selected"
+    qunsetenv("LANGUAGE");
+    // Speech goes to speech-dispatcher's stand-in voice, its sound to libao's null output.
+    WriteFile((d + "/home/.libao").toStdString(), "default_driver=null\n");
+    WriteFile((d + "/config/speech-dispatcher/speechd.conf").toStdString(),
+              "AudioOutputMethod \"libao\"\nAddModule \"dummy\" \"sd_dummy\" \"\"\nDefaultModule dummy\n");
+
+    QProcess* bus = Start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    QVERIFY2(bus, "dbus-daemon is not installed");
+    QVERIFY(bus->waitForReadyRead(10000));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus->readLine().trimmed());
+    QVERIFY2(Start("speech-dispatcher", {"--run-single", "--timeout", "0", "--config-dir", d + "/config/speech-dispatcher"}),
+             "speech-dispatcher is not installed");
+    QVERIFY(WaitFor([&] { return QFile::exists(d + "/run/speech-dispatcher/speechd.sock"); }, 20000));
+
+    // The program's toolkit speaks on the bus once a tool is listening; the
+    // desktop's setting that says so is not there without a desktop.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    log_ = d + "/orca.log";
+    // Orca writes its debug log through a buffer unless it writes to a
+    // terminal: given one by script(1), which passes each line on at once.
+    QVERIFY(Start("script", {"--quiet", "--flush", "--return", "--command",
+                             "exec orca --replace --user-prefs " + d + "/orca --debug-file /dev/tty", log_}));
+    QVERIFY2(WaitFor([&] { return Spoken().contains("Screen reader on."); }, kPatience), "Orca did not start");
+}
+
+void ScreenReaderTest::cleanupTestCase()
+{
+    for (auto it = helpers_.rbegin(); it != helpers_.rend(); ++it) {
+        (*it)->terminate();
+        if (!(*it)->waitForFinished(5000))
+            (*it)->kill();
+    }
+}
+
+QStringList ScreenReaderTest::Spoken() const
+{
+    QFile file(log_);
+    QStringList spoken;
+    if (!file.open(QIODevice::ReadOnly))
+        return spoken;
+    // "SPEECH OUTPUT: 'Маска: text.'{'established': False}": the voice follows the text.
+    static const QRegularExpression said("SPEECH OUTPUT: '(.*)' ?\\{[^{]*\\}$");
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (const QRegularExpressionMatch m = said.match(QString::fromUtf8(line.trimmed())); m.hasMatch())
+            spoken << m.captured(1);
+    return spoken;
+}
+
+bool ScreenReaderTest::Hear(const QStringList& keys, const QStringList& phrases)
+{
+    Keys(keys);
+    QStringList said;
+    const bool heard = WaitFor(
+        [&] {
+            said = Spoken().mid(heard_);
+            qsizetype at = 0;
+            for (const QString& phrase : phrases) {
+                while (at < said.size() && !said[at].contains(phrase))
+                    ++at;
+                if (at == said.size())
+                    return false;
+                ++at;
+            }
+            return true;
+        },
+        20000);
+    if (!heard)
+        qWarning().noquote() << keys.join(' ') << "wanted" << phrases << "heard" << said;
+    heard_ += said.size();
+    return heard;
+}
+
+void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
+{
+    const QString work = dir_.path() + "/work";
+    for (const char* name : {"f1.jpg", "f2.jpg", "f3.jpg"})
+        WriteFile((work + "/frames/" + name).toStdString(), "x");
+    RunningProgram program(dir_.path() + "/moraven", work);
+    const QString main = WaitForWindow("Moraven", kPatience);
+    QVERIFY(!main.isEmpty());
+    QVERIFY(WaitFor([&] { return Xdotool({"getactivewindow"}) == main; }));
+    // The window is named as it shows; whether the first focus is read too
+    // depends on how soon Orca has looked at the new program.
+    QVERIFY(Hear({}, {"Moraven frame"}));
+    WaitFor([&] { return Spoken().mid(heard_).join(' ').contains("Маска: text"); }, 5000);
+
+    // "Выбрать файло" moves into the picker, on its file list.
+    // "Выбрать файло" says whether the picker is out.
+    QVERIFY(Hear({"Tab", "Tab"}, {"Выбрать файло collapsed push button"}));
+    QVERIFY(Hear({"space"}, {"Выбор файлов frame", "Файлы"}));
+    // The folder list: its last entry is the one subfolder, and Enter opens it.
+    QVERIFY(Hear({"shift+Tab"}, {"Папки"}));
+    QVERIFY(Hear({"End"}, {"frames"}));
+    // Orca may or may not read the opened folder again: it stands where the
+    // subfolder stood. The file list below tells that it opened.
+    QVERIFY(Hear({"Return"}, {"return"}));
+
+    // Selecting is heard entry by entry, and all at once.
+    QVERIFY(Hear({"Tab"}, {"Файлы", "multi-select List with 3 items"}));
+    QVERIFY(Hear({"Down"}, {"f1.jpg"}));
+    QVERIFY(Hear({"shift+Down"}, {"f2.jpg, выбран"}));
+    QVERIFY(Hear({"ctrl+Down"}, {"f3.jpg, не выбран"}));
+    QVERIFY(Hear({"ctrl+space"}, {"selected"}));
+    QVERIFY(Hear({"ctrl+space"}, {"unselected"}));
+    QVERIFY(Hear({"ctrl+a"}, {"Выбраны все, 3"}));
+    // The drive box says which drive it shows.
+    QVERIFY(Hear({"Tab", "Tab"}, {"Добавить в список push button", "Диск combo box", "c:"}));
+    QVERIFY(Hear({"shift+Tab", "Return"}, {"Добавить в список"}));
+
+    // F6 leads back; the job list is a Tab stop, and Delete is heard.
+    QVERIFY(Hear({"F6"}, {"Moraven frame", "Выбрать файло expanded push button"}));
+    QVERIFY(Hear({"Tab", "Tab"}, {"Переименовать push button", "Список файлов", "List with 3 items"}));
+    QVERIFY(Hear({"Home"}, {"f1.jpg"}));
+    QVERIFY(Hear({"Delete"}, {"Убрано из списка: 1"}));
+    // The menu opens from the keyboard on its first item.
+    QVERIFY(Hear({"shift+F10"}, {"Выбрать все"}));
+    QVERIFY(Hear({"Escape"}, {"escape"}));
+
+    // A run that can't start says why; a run that ends says so.
+    QVERIFY(Hear({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"}, {"Маска: text"}));
+    QVERIFY(Hear({"Return"}, {"В маске нет знака #"}));
+    QVERIFY(Hear({"type:s##", "Tab"}, {"Первое значение: text"}));
+    QVERIFY(Hear({"type:x", "Return"}, {"Первое значение — не число"}));
+    QVERIFY(Hear({"BackSpace", "type:5", "Return"}, {"percent", "Готово, переименовано файлов: 2"}));
+    QVERIFY(WaitFor([&] {
+        return QDir(work + "/frames").entryList(QDir::Files, QDir::Name) == QStringList({"f1.jpg", "s05", "s06"});
+    }));
+
+    // Not once a field name.
+    for (const QString& utterance : Spoken())
+        QVERIFY2(!kFieldName.match(utterance).hasMatch(), qPrintable(utterance));
+}
+
+QTEST_MAIN(ScreenReaderTest)
+#include "x11_screen_reader.moc"
