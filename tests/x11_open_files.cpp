@@ -209,6 +209,22 @@ Qt::DropAction DragOnto(const QPoint& target, const QByteArray& uriList, const s
     return source.result;
 }
 
+// Opens the picker with "Выбрать файло" and drops the folder onto its file
+// list, which hands the drop to its window; the picker then shows that folder.
+void DropFolderOntoThePicker(QProcess& program, const QPoint& window, const std::string& path)
+{
+    Click(window + kChooseFiles);
+    const QString pickerId = WaitForWindow("Form2", kPatience);
+    QVERIFY(!pickerId.isEmpty());
+    const QPoint picker = window + QPoint(0, 226);
+    QVERIFY(WaitFor([&] { return WindowGeometry(pickerId) == QRect(picker, QSize(418, 213)); }));
+    QTest::qWait(300);
+    const QString folder = QString::fromStdString(path);
+    auto moved = [&] { return CurrentDirectory(program) == folder; };
+    QCOMPARE(DragOnto(picker + kFileList.center(), FileUri(path) + "\r\n", moved), Qt::CopyAction);
+    QVERIFY(moved());
+}
+
 }  // namespace
 
 void RealOpenFilesTest::answersInATerminal_data()
@@ -383,18 +399,9 @@ void RealOpenFilesTest::opensAFolderDroppedOntoThePicker()
     const QPoint window = MainWindow();
     QVERIFY(window.x() >= 0);
     QTest::qWait(500);
-    Click(window + kChooseFiles);
-    const QString pickerId = WaitForWindow("Form2", kPatience);
-    QVERIFY(!pickerId.isEmpty());
-    const QPoint picker = window + QPoint(0, 226);
-    QVERIFY(WaitFor([&] { return WindowGeometry(pickerId) == QRect(picker, QSize(418, 213)); }));
-    QTest::qWait(300);
-
-    // Onto the file list, which hands the drop to its window.
-    const QString folder = QString::fromStdString(frames.root + "/other");
-    auto moved = [&] { return CurrentDirectory(program) == folder; };
-    QCOMPARE(DragOnto(picker + kFileList.center(), FileUri(frames.root + "/other") + "\r\n", moved), Qt::CopyAction);
-    QVERIFY(moved());
+    DropFolderOntoThePicker(program, window, frames.root + "/other");
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(frames.In("other/x.png"), std::string("x"));
 }
 
@@ -452,22 +459,14 @@ void RealOpenFilesTest::aCopyStaysInTheListsFolderAndReplacesNothingUnasked()
               "[Main]\nCurDir=" + frames.root + "/saved\nMask=shot#\nFirNum=1\nExt=1\nCopy=1\nRewrite=0\n");
     QProcess program;
     frames.Start(program, "exec \"$MORAVEN_EXE\" frames/a.png frames/b.png");
-    QString windowId;
-    const QPoint window = MainWindow(&windowId);
+    const QPoint window = MainWindow();
     QVERIFY(window.x() >= 0);
     QTest::qWait(500);
 
     // The picker goes to the folder of namesakes, dropped onto it.
-    Click(window + kChooseFiles);
-    const QString pickerId = WaitForWindow("Form2", kPatience);
-    QVERIFY(!pickerId.isEmpty());
-    const QPoint picker = window + QPoint(0, 226);
-    QVERIFY(WaitFor([&] { return WindowGeometry(pickerId) == QRect(picker, QSize(418, 213)); }));
-    QTest::qWait(300);
-    const QString other = QString::fromStdString(frames.root + "/other");
-    auto moved = [&] { return CurrentDirectory(program) == other; };
-    QCOMPARE(DragOnto(picker + kFileList.center(), FileUri(frames.root + "/other") + "\r\n", moved), Qt::CopyAction);
-    QVERIFY(moved());
+    DropFolderOntoThePicker(program, window, frames.root + "/other");
+    if (QTest::currentTestFailed())
+        return;
 
     // The first copy meets the kept file and says so; OK goes on with the next.
     Click(window + kRename);
