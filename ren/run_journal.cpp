@@ -6,6 +6,7 @@
 #include "engine/record_file.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -22,7 +23,8 @@ FileStamp StampFrom(const struct stat& st)
 
 // The file numbers of a folder's names from one read of its listing, where the
 // file system lists true ones: asking for each of a million files one by one
-// costs about as much as renaming it.
+// costs about as much as renaming it. Twelve bytes a name while the plan is
+// written; a number beyond 32 bits, or two names of one hash, is asked for.
 class ListedFileNumbers {
 public:
     ListedFileNumbers(int folderFd, const std::string& folder) : folderFd_(folderFd)
@@ -32,14 +34,14 @@ public:
             return;
         device_ = uint64_t(st.st_dev);
         if (!ReadFolderEntries(folder, [&](std::string_view name, uint64_t number) {
-                numbers_.emplace_back(HashOf(name), number);
+                const uint64_t hash = HashOf(name);
+                numbers_.push_back({uint32_t(hash >> 32), uint32_t(hash), number <= UINT32_MAX ? uint32_t(number) : 0});
             }))
             return;
         std::sort(numbers_.begin(), numbers_.end());
-        // Two names of one hash: neither is taken from the listing.
         for (size_t i = 1; i < numbers_.size(); ++i)
-            if (numbers_[i].first == numbers_[i - 1].first)
-                numbers_[i].second = numbers_[i - 1].second = 0;
+            if (numbers_[i].SameHash(numbers_[i - 1]))
+                numbers_[i].number = numbers_[i - 1].number = 0;
         listed_ = true;
     }
 
@@ -48,16 +50,28 @@ public:
     {
         if (listed_ && name.find('/') == std::string::npos) {
             const uint64_t hash = HashOf(name);
-            const auto at = std::lower_bound(numbers_.begin(), numbers_.end(), std::pair<uint64_t, uint64_t>(hash, 0));
-            if (at == numbers_.end() || at->first != hash)
+            const Listed key{uint32_t(hash >> 32), uint32_t(hash), 0};
+            const auto at = std::lower_bound(numbers_.begin(), numbers_.end(), key);
+            if (at == numbers_.end() || !at->SameHash(key))
                 return std::nullopt;
-            if (at->second != 0)
-                return FileStamp{device_, at->second, 0, 0};
+            if (at->number != 0)
+                return FileStamp{device_, at->number, 0, 0};
         }
         return StampAt(folderFd_, name);
     }
 
 private:
+    struct Listed {
+        uint32_t hashHigh;
+        uint32_t hashLow;
+        uint32_t number;  // 0: ask the file system
+        bool SameHash(const Listed& other) const { return hashHigh == other.hashHigh && hashLow == other.hashLow; }
+        bool operator<(const Listed& other) const
+        {
+            return hashHigh != other.hashHigh ? hashHigh < other.hashHigh : hashLow < other.hashLow;
+        }
+    };
+
     static uint64_t HashOf(std::string_view name)
     {
         uint64_t hash = 14695981039346656037u;  // FNV-1a
@@ -69,7 +83,7 @@ private:
     int folderFd_;
     uint64_t device_ = 0;
     bool listed_ = false;
-    std::vector<std::pair<uint64_t, uint64_t>> numbers_;
+    std::vector<Listed> numbers_;
 };
 
 }  // namespace
