@@ -2,6 +2,7 @@
 
 #include "platform/look.h"
 #include "ren/glyphs.h"
+#include "renaming/wording.h"
 
 TForm2* Form2 = nullptr;
 
@@ -29,7 +30,7 @@ void TForm2::CreateControls()
     SetColors(File1, clLime, Qt::black);
     File1->SetMultiSelect(true);
 
-    BitBtn1 = new TBitBtn(this, "BitBtn1", "Добавить в список", ArrowUpGlyph, TBitBtn::blGlyphRight);
+    BitBtn1 = new TBitBtn(this, "BitBtn1", Tr("Picker", "Добавить в список"), ArrowUpGlyph, TBitBtn::blGlyphRight);
     PlaceControl(BitBtn1, "BitBtn1", 8, 144, 225, 25);
     SetButtonTextColor(BitBtn1, Qt::black);
 
@@ -46,31 +47,31 @@ void TForm2::CreateControls()
         drive1->setPalette(p);
     }
 
-    Button1 = new TButton(this, "Button1", "Якобы выход");
+    Button1 = new TButton(this, "Button1", Tr("Picker", "Якобы выход"));
     PlaceControl(Button1, "Button1", 0, 200, 75, 25);
     // Out of sight, so no place for the focus: Space there would end the program unseen.
     Button1->setFocusPolicy(Qt::NoFocus);
 
-    CheckBox1 = new TCheckBox(this, "CheckBox1", "Чистить список");
+    CheckBox1 = new TCheckBox(this, "CheckBox1", Tr("Picker", "Чистить список"));
     PlaceControl(CheckBox1, "CheckBox1", 232, 164, 105, 17);
     SetFramedColors(CheckBox1, clLime, Qt::black);
 
     PopupMenu1 = new TPopupMenu(File1, "PopupMenu1");
-    N1 = new TMenuItem(PopupMenu1, "N1", "Выбрать все", QKeySequence(Qt::CTRL | Qt::Key_A));
-    N2 = new TMenuItem(PopupMenu1, "N2", "Обновить", QKeySequence(Qt::Key_F5));
-    N4 = new TMenuItem(PopupMenu1, "N4", "Числа по значению", QKeySequence());
+    N1 = new TMenuItem(PopupMenu1, "N1", Tr("Picker", "Выбрать все"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    N2 = new TMenuItem(PopupMenu1, "N2", Tr("Picker", "Обновить"), QKeySequence(Qt::Key_F5));
+    N4 = new TMenuItem(PopupMenu1, "N4", Tr("Picker", "Числа по значению"), QKeySequence());
     N4->setCheckable(true);
     PopupMenu2 = new TPopupMenu(dir1, "PopupMenu2");
-    N3 = new TMenuItem(PopupMenu2, "N3", "Обновить", QKeySequence(Qt::Key_F5));
+    N3 = new TMenuItem(PopupMenu2, "N3", Tr("Picker", "Обновить"), QKeySequence(Qt::Key_F5));
 
     DefaultButton = BitBtn1;
     CancelButton = Button1;
 
     // The window's caption is never shown; a screen reader names it by what it is for.
-    setAccessibleName(QStringLiteral("Выбор файлов"));
-    dir1->setAccessibleName(QStringLiteral("Папки"));
-    File1->setAccessibleName(QStringLiteral("Файлы"));
-    drive1->setAccessibleName(QStringLiteral("Диск"));
+    setAccessibleName(QString::fromStdString(Tr("Picker", "Выбор файлов")));
+    dir1->setAccessibleName(QString::fromStdString(Tr("Picker", "Папки")));
+    File1->setAccessibleName(QString::fromStdString(Tr("Picker", "Файлы")));
+    drive1->setAccessibleName(QString::fromStdString(Tr("Picker", "Диск")));
 
     setTabOrder(dir1, File1);
     setTabOrder(File1, BitBtn1);

@@ -1,12 +1,14 @@
 // Moraven: renames frame files to numbered names and turns times into frame numbers.
 #include "platform/application.h"
 #include "ren/command_line.h"
+#include "ren/language.h"
 #include "ren/startup.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    UseEnvironmentLanguage();
     if (const int status = AnswerInTerminal(argc, argv); status >= 0)
         return status;
     KeepLargeBlocksReturnable();

@@ -337,7 +337,7 @@ public:
         // "Выбрать все" only through an interface the toolkit's bridge lacks.
         if (List()->hasFocus() && List()->Count() > 1 && List()->SelCount() == List()->Count()
             && (many || pending.size() > 1)) {
-            Announce(List(), QStringLiteral("Выбраны все, %1").arg(List()->Count()));
+            Announce(List(), QCoreApplication::translate("Accessibility", "Выбраны все, %1").arg(List()->Count()));
         }
         if (many)
             return;
@@ -806,7 +806,8 @@ void CurrentChanged(QWidget* list, int index)
         const int at = box->ItemIndex();
         if (at < 0 || !box->hasFocus() || (box->Count() > 1 && box->SelCount() == box->Count()))
             return;
-        Announce(box, (box->Selected(at) ? QStringLiteral("%1, выбран") : QStringLiteral("%1, не выбран"))
+        Announce(box, (box->Selected(at) ? QCoreApplication::translate("Accessibility", "%1, выбран")
+                                : QCoreApplication::translate("Accessibility", "%1, не выбран"))
                           .arg(EntryText(box, at)));
     });
 }

@@ -14,7 +14,7 @@ static QPixmap Frame(const QImage& strip, int index, int frameWidth)
     return pixmap;
 }
 
-TBitBtn::TBitBtn(QWidget* parent, const char* name, const char* caption, const char* const* xpmStrip,
+TBitBtn::TBitBtn(QWidget* parent, const char* name, const std::string& caption, const char* const* xpmStrip,
                  Layout layout)
     : TButton(parent, name, caption), layout_(layout)
 {

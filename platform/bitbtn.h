@@ -10,7 +10,7 @@ class TBitBtn : public TButton {
     Q_OBJECT
 public:
     enum Layout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-    TBitBtn(QWidget* parent, const char* name, const char* caption, const char* const* xpmStrip,
+    TBitBtn(QWidget* parent, const char* name, const std::string& caption, const char* const* xpmStrip,
             Layout layout);
 
     const QPixmap& Glyph(bool enabled) const { return enabled ? enabledFrame_ : disabledFrame_; }

@@ -65,8 +65,8 @@ void TEdit::focusOutEvent(QFocusEvent* event)
     focusParked_ = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
 }
 
-TButton::TButton(QWidget* parent, const char* name, const char* caption)
-    : QPushButton(QString::fromUtf8(caption), parent)
+TButton::TButton(QWidget* parent, const char* name, const std::string& caption)
+    : QPushButton(QString::fromStdString(caption), parent)
 {
     setObjectName(QString::fromLatin1(name));
     setAutoDefault(false);
@@ -81,15 +81,15 @@ void TButton::ExpandedChanged()
     QAccessible::updateAccessibility(&event);
 }
 
-TCheckBox::TCheckBox(QWidget* parent, const char* name, const char* caption)
-    : QCheckBox(QString::fromUtf8(caption), parent)
+TCheckBox::TCheckBox(QWidget* parent, const char* name, const std::string& caption)
+    : QCheckBox(QString::fromStdString(caption), parent)
 {
     setObjectName(QString::fromLatin1(name));
     connect(this, &QCheckBox::toggled, this, [this] { Fire(OnClick, this); });
 }
 
-TLabel::TLabel(QWidget* parent, const char* name, const char* caption)
-    : QLabel(QString::fromUtf8(caption), parent)
+TLabel::TLabel(QWidget* parent, const char* name, const std::string& caption)
+    : QLabel(QString::fromStdString(caption), parent)
 {
     setObjectName(QString::fromLatin1(name));
     setAttribute(Qt::WA_TransparentForMouseEvents);

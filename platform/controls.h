@@ -44,7 +44,7 @@ private:
 class TButton : public QPushButton {
     Q_OBJECT
 public:
-    TButton(QWidget* parent, const char* name, const char* caption);
+    TButton(QWidget* parent, const char* name, const std::string& caption);
     TNotifyEvent OnClick;
     // For a button that opens and shuts a part of the program, whether that
     // part is open now: a screen reader tells it as expanded or collapsed.
@@ -56,7 +56,7 @@ public:
 class TCheckBox : public QCheckBox {
     Q_OBJECT
 public:
-    TCheckBox(QWidget* parent, const char* name, const char* caption);
+    TCheckBox(QWidget* parent, const char* name, const std::string& caption);
     bool Checked() const { return isChecked(); }
     // Fires OnClick when the state changes, as a click would.
     void SetChecked(bool checked) { setChecked(checked); }
@@ -67,5 +67,5 @@ public:
 class TLabel : public QLabel {
     Q_OBJECT
 public:
-    TLabel(QWidget* parent, const char* name, const char* caption);
+    TLabel(QWidget* parent, const char* name, const std::string& caption);
 };

@@ -33,8 +33,8 @@ void TPopupMenu::PopupAtFocus()
         setActiveAction(first);
 }
 
-TMenuItem::TMenuItem(TPopupMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut)
-    : QAction(QString::fromUtf8(caption), menu)
+TMenuItem::TMenuItem(TPopupMenu* menu, const char* name, const std::string& caption, const QKeySequence& shortcut)
+    : QAction(QString::fromStdString(caption), menu)
 {
     setObjectName(QString::fromLatin1(name));
     setShortcut(shortcut);

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <string>
 
 class TPopupMenu : public QMenu {
     Q_OBJECT
@@ -23,6 +24,6 @@ private:
 class TMenuItem : public QAction {
     Q_OBJECT
 public:
-    TMenuItem(TPopupMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut);
+    TMenuItem(TPopupMenu* menu, const char* name, const std::string& caption, const QKeySequence& shortcut);
     TNotifyEvent OnClick;
 };

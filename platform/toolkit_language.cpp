@@ -3,15 +3,23 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <memory>
 
 bool InstallToolkitLanguage(const char* language)
 {
-    // Lives as long as the application; installing a second language replaces nothing.
-    auto* translator = new QTranslator(QCoreApplication::instance());
+    // One at a time: a language installed later replaces the one before.
+    static std::unique_ptr<QTranslator> installed;
+    if (installed)
+        QCoreApplication::removeTranslator(installed.get());
+    installed.reset();
+    if (!*language)
+        return true;
+    auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QStringLiteral("qtbase_") + QLatin1String(language),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
-    }
-    return QCoreApplication::installTranslator(translator);
+    if (!QCoreApplication::installTranslator(translator.get()))
+        return false;
+    installed = std::move(translator);
+    return true;
 }

@@ -2,6 +2,7 @@
 // The language of the toolkit's own texts: the buttons of message boxes and the
 // edits' context menu.
 
-// Loads Qt's translation for the language ("ru") when it is installed; the
-// texts stay in English otherwise. Returns whether it was loaded.
+// Loads Qt's translation for the language ("ru") when it is installed, in
+// place of one installed before; the texts are English otherwise, and "" goes
+// back to English. Returns whether the language is in place.
 bool InstallToolkitLanguage(const char* language);

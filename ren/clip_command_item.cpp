@@ -5,6 +5,7 @@
 #include "renaming/pattern.h"
 #include "ren/ren.h"
 #include "ren/run_journal.h"
+#include "renaming/wording.h"
 
 #include <QByteArrayView>
 #include <QClipboard>
@@ -37,13 +38,13 @@ void TForm1::N4Click(TObject*)
     const std::string caption = Application->Title();
     const std::optional<RunPlan> plan = ReadLastRunPlan();
     if (!plan) {
-        Application->MessageBox("Кадров нет: переименования не было или оно отменено.", caption, MB_OK);
+        Application->MessageBox(Tr("Clip command", "Кадров нет: переименования не было или оно отменено."), caption, MB_OK);
         return;
     }
     const std::optional<std::string> extension = FramesExtension(*plan);
     ClipCommand clip;
     if (!extension) {
-        clip.refusal = "У кадров разные расширения: одной командой их не собрать.";
+        clip.refusal = Tr("Clip command", "У кадров разные расширения: одной командой их не собрать.");
     } else {
         const ClipFrames frames{plan->header.folder, plan->header.naming.pattern, plan->header.naming.firstNumber,
                                 int64_t(plan->header.lastIndex) + 1, *extension};
@@ -51,11 +52,11 @@ void TForm1::N4Click(TObject*)
     }
     // The clipboard carries text: a name that is not UTF-8 would arrive as another name.
     if (clip.refusal.empty() && !QByteArrayView(clip.command.data(), qsizetype(clip.command.size())).isValidUtf8())
-        clip = {{}, "Имя папки или маска не в UTF-8: такую команду не передать текстом."};
+        clip = {{}, Tr("Clip command", "Имя папки или маска не в UTF-8: такую команду не передать текстом.")};
     if (!clip.refusal.empty()) {
-        Application->MessageBox("Команду для ffmpeg не составить. " + clip.refusal, caption, MB_OK);
+        Application->MessageBox(Filled(Tr("Clip command", "Команду для ffmpeg не составить. %1"), {clip.refusal}), caption, MB_OK);
         return;
     }
     QGuiApplication::clipboard()->setText(QString::fromStdString(clip.command));
-    Application->MessageBox("Команда скопирована в буфер обмена:\n\n" + clip.command, caption, MB_OK);
+    Application->MessageBox(Filled(Tr("Clip command", "Команда скопирована в буфер обмена:\n\n%1"), {clip.command}), caption, MB_OK);
 }

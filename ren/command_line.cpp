@@ -3,6 +3,7 @@
 #include "engine/drives.h"
 #include "platform/application.h"
 #include "ren/open_files.h"
+#include "renaming/wording.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -45,25 +46,26 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments)
 
 std::string HelpText()
 {
-    return "Использование: moraven [ПАРАМЕТР]... [ФАЙЛ]...\n"
-           "Переименовывает или копирует кадры в пронумерованные имена по маске\n"
-           "(shot#### с 1 даёт shot0001, shot0002, …) и переводит время при частоте\n"
-           "кадров в номер кадра.\n"
-           "\n"
-           "Выбор файлов открывается в папке первого ФАЙЛА, и файлы встают в список\n"
-           "в данном порядке (по местам, когда отмечено «Сортировать»). Когда список\n"
-           "уже не пуст, папка не меняется. Файлы других папок, несуществующие имена\n"
-           "и то, что не является обычным файлом, в список не попадают: их называет\n"
-           "одно сообщение. Когда Moraven на этом экране уже открыт, файлы уходят\n"
-           "в его список, и второе окно не открывается.\n"
-           "\n"
-           "  -h, --help     показать эту справку и выйти\n"
-           "      --version  показать версию и выйти\n"
-           "  --             дальше только файлы, даже с «-» в начале имени\n"
-           "\n"
-           "Понимаются и общие параметры Qt, до «--», например -platform xcb.\n"
-           "Настройки хранятся в $XDG_CONFIG_HOME/moraven/renamer.ini\n"
-           "(по умолчанию ~/.config/moraven/renamer.ini).\n";
+    return Tr("Command line",
+              "Использование: moraven [ПАРАМЕТР]... [ФАЙЛ]...\n"
+              "Переименовывает или копирует кадры в пронумерованные имена по маске\n"
+              "(shot#### с 1 даёт shot0001, shot0002, …) и переводит время при частоте\n"
+              "кадров в номер кадра.\n"
+              "\n"
+              "Выбор файлов открывается в папке первого ФАЙЛА, и файлы встают в список\n"
+              "в данном порядке (по местам, когда отмечено «Сортировать»). Когда список\n"
+              "уже не пуст, папка не меняется. Файлы других папок, несуществующие имена\n"
+              "и то, что не является обычным файлом, в список не попадают: их называет\n"
+              "одно сообщение. Когда Moraven на этом экране уже открыт, файлы уходят\n"
+              "в его список, и второе окно не открывается.\n"
+              "\n"
+              "  -h, --help     показать эту справку и выйти\n"
+              "      --version  показать версию и выйти\n"
+              "  --             дальше только файлы, даже с «-» в начале имени\n"
+              "\n"
+              "Понимаются и общие параметры Qt, до «--», например -platform xcb.\n"
+              "Настройки хранятся в $XDG_CONFIG_HOME/moraven/renamer.ini\n"
+              "(по умолчанию ~/.config/moraven/renamer.ini).\n");
 }
 
 std::string VersionText()
@@ -108,8 +110,10 @@ int TakeCommandLine(int argc, char** argv, std::vector<std::string>& files)
     QGuiApplication::setDesktopFileName(QStringLiteral(MORAVEN_APP_ID));
     CommandLine line = ReadCommandLine(Arguments(argc, argv));
     if (!line.unknownOption.empty()) {
-        std::fprintf(stderr, "moraven: неизвестный параметр «%s»\nПодробнее: moraven --help\n",
-                     line.unknownOption.c_str());
+        std::fputs(Filled(Tr("Command line", "moraven: неизвестный параметр «%1»\nПодробнее: moraven --help\n"),
+                          {line.unknownOption})
+                       .c_str(),
+                   stderr);
         return 2;
     }
     const std::string here = CurrentDirectory();

@@ -1,32 +1,37 @@
 #include "ren/failure_reason.h"
 
+#include "renaming/wording.h"
+
 #include <cerrno>
 #include <cstring>
 
-const char* const kNumberOutOfRange = "Номер вне допустимого диапазона.";
+std::string NumberOutOfRange()
+{
+    return Tr("Run", "Номер вне допустимого диапазона.");
+}
 
 std::string FailureReason(int error)
 {
     switch (error) {
     case EEXIST:
-        return "Файл с таким именем уже есть.";
+        return Tr("Run", "Файл с таким именем уже есть.");
     case EACCES:
     case EPERM:
-        return "Нет прав доступа.";
+        return Tr("Run", "Нет прав доступа.");
     // A file-size limit stops a copy just as a full disk does.
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return "Не хватает места на диске.";
+        return Tr("Run", "Не хватает места на диске.");
     // The entry's file, or the folder a pattern names.
     case ENOENT:
-        return "Нет такого файла или папки.";
+        return Tr("Run", "Нет такого файла или папки.");
     case ENAMETOOLONG:
-        return "Слишком длинное имя.";
+        return Tr("Run", "Слишком длинное имя.");
     case EROFS:
-        return "Диск только для чтения.";
+        return Tr("Run", "Диск только для чтения.");
     default:
         // The system's own words, in the user's language where it has them.
-        return std::string("Ошибка системы: ") + std::strerror(error) + ".";
+        return Filled(Tr("Run", "Ошибка системы: %1."), {std::strerror(error)});
     }
 }

@@ -6,5 +6,5 @@
 // From the errno the failed operation left.
 std::string FailureReason(int error);
 
-// An entry whose number leaves the 32-bit range gets no new name at all.
-extern const char* const kNumberOutOfRange;
+// Why an entry whose number leaves the 32-bit range gets no new name at all.
+std::string NumberOutOfRange();

@@ -1,5 +1,7 @@
 #include "ren/findings_text.h"
 
+#include "renaming/wording.h"
+
 #include <algorithm>
 
 std::vector<std::string_view> EntriesOf(const TCustomListBox& list)
@@ -10,13 +12,6 @@ std::vector<std::string_view> EntriesOf(const TCustomListBox& list)
     return entries;
 }
 
-std::string CountOf(size_t n, const char* one, const char* few, const char* many)
-{
-    const size_t lastTwo = n % 100, last = n % 10;
-    const char* word = lastTwo >= 11 && lastTwo <= 14 ? many : last == 1 ? one : last >= 2 && last <= 4 ? few : many;
-    return std::to_string(n) + " " + word;
-}
-
 std::string DisorderText(const std::vector<std::string_view>& entries, const Finding<size_t>& disorder)
 {
     if (disorder.count == 0 || disorder.at.empty())
@@ -25,11 +20,13 @@ std::string DisorderText(const std::vector<std::string_view>& entries, const Fin
     size_t before = at;
     while (before > 0 && !CarriedNumber(entries[--before]))
         ;
-    std::string text = "Номера идут не по порядку: «" + std::string(entries[at]) + "» стоит после «" +
-                       std::string(entries[before]) + "»";
-    if (disorder.count > 1)
-        text += ", и таких мест " + std::to_string(disorder.count);
-    return text + ". Кадры лягут в ролик вперемешку.";
+    const std::string first(entries[at]), higher(entries[before]);
+    if (disorder.count == 1)
+        return Filled(Tr("Preview", "Номера идут не по порядку: «%1» стоит после «%2». Кадры лягут в ролик вперемешку."),
+                      {first, higher});
+    return Filled(Tr("Preview", "Номера идут не по порядку: «%1» стоит после «%2», и таких мест %3. "
+                                "Кадры лягут в ролик вперемешку."),
+                  {first, higher, std::to_string(disorder.count)});
 }
 
 std::string OverflowText(const NamingOptions& naming, const Finding<size_t>& overflow)
@@ -37,7 +34,8 @@ std::string OverflowText(const NamingOptions& naming, const Finding<size_t>& ove
     if (overflow.count == 0)
         return {};
     const auto places = size_t(std::count(naming.pattern.begin(), naming.pattern.end(), '#'));
-    return "Новые имена шире маски «" + naming.pattern + "»: у " + CountOf(overflow.count, "записи", "записей", "записей") +
-           " номер длиннее " + CountOf(places, "знака", "знаков", "знаков") +
-           ", старшие цифры пропадут, и имена повторят начало ряда.";
+    return Filled(Tr("Preview", "Новые имена шире маски «%1»: у %2 номер длиннее %3, старшие цифры пропадут, "
+                                "и имена повторят начало ряда."),
+                  {naming.pattern, CountOf(overflow.count, Tr("Preview", "записи|записей|записей")),
+                   CountOf(places, Tr("Preview", "знака|знаков|знаков"))});
 }

@@ -12,9 +12,6 @@
 // until the list changes.
 std::vector<std::string_view> EntriesOf(const TCustomListBox& list);
 
-// "1 файл", "3 файла", "5 файлов".
-std::string CountOf(size_t n, const char* one, const char* few, const char* many);
-
 // The first entry that stands after a higher number of its series, and how
 // many such places there are.
 std::string DisorderText(const std::vector<std::string_view>& entries, const Finding<size_t>& disorder);

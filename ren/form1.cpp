@@ -4,6 +4,7 @@
 
 #include "platform/look.h"
 #include "ren/glyphs.h"
+#include "renaming/wording.h"
 
 TForm1* Form1 = nullptr;
 bool ListHidden = false;
@@ -29,7 +30,7 @@ TForm1::TForm1() : TForm("Form1", "Moraven")
     OnNCHitTest = [this](TMessage& m) { WMNCHitTest(m); };
 }
 
-static TLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int left, int top, int w, int h)
+static TLabel* MakeLabel(QWidget* parent, const char* name, const std::string& caption, int left, int top, int w, int h)
 {
     auto* label = new TLabel(parent, name, caption);
     PlaceControl(label, name, left, top, w, h);
@@ -49,7 +50,7 @@ static TEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int
     return edit;
 }
 
-static TCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, int left, int top, int w)
+static TCheckBox* MakeCheckBox(QWidget* parent, const char* name, const std::string& caption, int left, int top, int w)
 {
     auto* box = new TCheckBox(parent, name, caption);
     PlaceControl(box, name, left, top, w, 17);
@@ -71,8 +72,8 @@ static void NameForReaders(TForm1& f)
     }
     f.Edit3->setAccessibleName(f.Edit3->toolTip());
     f.Button1->Expanded = [] { return PickerShown; };
-    f.Gauge1->setAccessibleName(QStringLiteral("Прогресс"));
-    f.List1->setAccessibleName(QStringLiteral("Список файлов"));
+    f.Gauge1->setAccessibleName(QString::fromStdString(Tr("Main window", "Прогресс")));
+    f.List1->setAccessibleName(QString::fromStdString(Tr("Main window", "Список файлов")));
 }
 
 void TForm1::CreateControls()
@@ -82,8 +83,8 @@ void TForm1::CreateControls()
     // drags the window.
     Shape1 = new TShape(this, "Shape1", TShape::stRoundRect, clLime);
     PlaceControl(Shape1, "Shape1", 0, 0, 417, 225);
-    Label1 = MakeLabel(this, "Label1", "Маска:", 176, 32, 36, 13);
-    Label2 = MakeLabel(this, "Label2", "Первое значение:", 176, 48, 91, 13);
+    Label1 = MakeLabel(this, "Label1", Tr("Main window", "Маска:"), 176, 32, 36, 13);
+    Label2 = MakeLabel(this, "Label2", Tr("Main window", "Первое значение:"), 176, 48, 91, 13);
     Gauge1 = new TGauge(this, "Gauge1", clBlue, Qt::black);
     PlaceControl(Gauge1, "Gauge1", 176, 72, 225, 17);
     SetColors(Gauge1, clLime, Qt::black);
@@ -96,9 +97,9 @@ void TForm1::CreateControls()
     Label7->resize(Label7->sizeHint().width(), 19);
     Shape2 = new TShape(this, "Shape2", TShape::stRectangle, clLime, clLime);
     PlaceControl(Shape2, "Shape2", 0, 24, 417, 1);
-    Label8 = MakeLabel(this, "Label8", "Кадр:", 176, 152, 28, 13);
+    Label8 = MakeLabel(this, "Label8", Tr("Main window", "Кадр:"), 176, 152, 28, 13);
 
-    Button1 = new TButton(this, "Button1", "Выбрать файло");
+    Button1 = new TButton(this, "Button1", Tr("Main window", "Выбрать файло"));
     PlaceControl(Button1, "Button1", 176, 88, 97, 25);
     // The highlight blue of the caption, darkened to read clearly on the face.
     SetButtonTextColor(Button1, QColor(0, 84, 166));
@@ -106,7 +107,7 @@ void TForm1::CreateControls()
     // Edit2 covers the pattern's lowest five rows: the text is set above them,
     // so an underscore and the descenders of the one name that must be exact show.
     Edit1->setTextMargins(0, 0, 0, 5);
-    Button2 = new TButton(this, "Button2", "Переименовать");
+    Button2 = new TButton(this, "Button2", Tr("Main window", "Переименовать"));
     PlaceControl(Button2, "Button2", 176, 120, 97, 25);
     Edit2 = MakeEdit(this, "Edit2", 280, 48, 129, 21);
 
@@ -116,13 +117,13 @@ void TForm1::CreateControls()
     List1->SetMultiSelect(true);
     List1->SetIntegralHeight(true);
 
-    c1 = MakeCheckBox(this, "c1", "Обратный порядок", 272, 104, 121);
-    c2 = MakeCheckBox(this, "c2", "Хранить расширения", 272, 120, 129);
-    c3 = MakeCheckBox(this, "c3", "Копировать", 272, 136, 81);
-    c4 = MakeCheckBox(this, "c4", "Переписать", 272, 152, 81);
+    c1 = MakeCheckBox(this, "c1", Tr("Main window", "Обратный порядок"), 272, 104, 121);
+    c2 = MakeCheckBox(this, "c2", Tr("Main window", "Хранить расширения"), 272, 120, 129);
+    c3 = MakeCheckBox(this, "c3", Tr("Main window", "Копировать"), 272, 136, 81);
+    c4 = MakeCheckBox(this, "c4", Tr("Main window", "Переписать"), 272, 152, 81);
     c4->setEnabled(false);
-    c5 = MakeCheckBox(this, "c5", "Сортировать", 272, 88, 89);
-    c6 = MakeCheckBox(this, "c6", "Сдвиг вверх", 272, 168, 89);
+    c5 = MakeCheckBox(this, "c5", Tr("Main window", "Сортировать"), 272, 88, 89);
+    c6 = MakeCheckBox(this, "c6", Tr("Main window", "Сдвиг вверх"), 272, 168, 89);
 
     Frmt = MakeEdit(this, "Frmt", 224, 168, 49, 21);
     Frmt->SetText("25");
@@ -131,25 +132,25 @@ void TForm1::CreateControls()
     Edit3 = MakeEdit(this, "Edit3", 264, 192, 145, 21);
     Edit3->SetText("------------");
     Edit3->setReadOnly(true);
-    Edit3->setToolTip(QStringLiteral("Результат"));
+    Edit3->setToolTip(QString::fromStdString(Tr("Main window", "Результат")));
     sect = MakeEdit(this, "sect", 160, 192, 25, 21);
     sect->setMaxLength(2);
     msect = MakeEdit(this, "msect", 224, 192, 25, 21);
     msect->setMaxLength(3);
-    Button4 = new TButton(this, "Button4", "Посчитать");
+    Button4 = new TButton(this, "Button4", Tr("Main window", "Посчитать"));
     PlaceControl(Button4, "Button4", 8, 192, 65, 25);
     Edit4 = MakeEdit(this, "Edit4", 224, 144, 49, 21);
 
-    Button3 = new TBitBtn(this, "Button3", "Выход", DoorGlyph, TBitBtn::blGlyphTop);
+    Button3 = new TBitBtn(this, "Button3", Tr("Main window", "Выход"), DoorGlyph, TBitBtn::blGlyphTop);
     PlaceControl(Button3, "Button3", 368, 144, 49, 41);
-    BitBtn1 = new TBitBtn(this, "BitBtn1", "Убрать из списка", ArrowDownGlyph, TBitBtn::blGlyphRight);
+    BitBtn1 = new TBitBtn(this, "BitBtn1", Tr("Main window", "Убрать из списка"), ArrowDownGlyph, TBitBtn::blGlyphRight);
     PlaceControl(BitBtn1, "BitBtn1", 8, 168, 169, 25);
 
     PopupMenu1 = new TPopupMenu(List1, "PopupMenu1");
-    N1 = new TMenuItem(PopupMenu1, "N1", "Выбрать все", QKeySequence(Qt::CTRL | Qt::Key_A));
-    N2 = new TMenuItem(PopupMenu1, "N2", "Предпросмотр", QKeySequence(Qt::Key_F3));
-    N3 = new TMenuItem(PopupMenu1, "N3", "Отменить переименование", QKeySequence(Qt::CTRL | Qt::Key_Z));
-    N4 = new TMenuItem(PopupMenu1, "N4", "Команда для ffmpeg", QKeySequence());
+    N1 = new TMenuItem(PopupMenu1, "N1", Tr("Main window", "Выбрать все"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    N2 = new TMenuItem(PopupMenu1, "N2", Tr("Main window", "Предпросмотр"), QKeySequence(Qt::Key_F3));
+    N3 = new TMenuItem(PopupMenu1, "N3", Tr("Main window", "Отменить переименование"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N4 = new TMenuItem(PopupMenu1, "N4", Tr("Main window", "Команда для ffmpeg"), QKeySequence());
 
     DefaultButton = Button2;
     CancelButton = Button3;

@@ -2,6 +2,7 @@
 #include "ren/ren.h"
 
 #include "platform/accessibility.h"
+#include "renaming/wording.h"
 
 void TForm1::BitBtn1Click(TObject*)
 {
@@ -11,7 +12,7 @@ void TForm1::BitBtn1Click(TObject*)
     const int removed = List1->SelCount();
     List1->DeleteSelected();
     if (removed > 0)
-        Announce(this, QStringLiteral("Убрано из списка: %1").arg(removed));
+        Announce(this, QString::fromStdString(Filled(Tr("Main window", "Убрано из списка: %1"), {std::to_string(removed)})));
 }
 
 void TForm1::List1KeyDown(TObject* Sender, int Key)

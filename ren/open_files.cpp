@@ -6,6 +6,7 @@
 #include "engine/posix_util.h"
 #include "ren/job_folder.h"
 #include "ren/ren.h"
+#include "renaming/wording.h"
 
 #include <cstdlib>
 #include <memory>
@@ -16,19 +17,19 @@ namespace {
 
 enum class Verdict { Added, Missing, NotAFile, OtherFolder, FolderNotOpened, OtherMachine };
 
-const char* Reason(Verdict verdict)
+std::string Reason(Verdict verdict)
 {
     switch (verdict) {
     case Verdict::Missing:
-        return "нет такого файла";
+        return Tr("Open files", "нет такого файла");
     case Verdict::NotAFile:
-        return "не обычный файл";
+        return Tr("Open files", "не обычный файл");
     case Verdict::OtherFolder:
-        return "в другой папке";
+        return Tr("Open files", "в другой папке");
     case Verdict::FolderNotOpened:
-        return "папка не открывается";
+        return Tr("Open files", "папка не открывается");
     case Verdict::OtherMachine:
-        return "не на этом компьютере";
+        return Tr("Open files", "не на этом компьютере");
     case Verdict::Added:
         break;
     }
@@ -75,7 +76,7 @@ bool MovePickerTo(const std::string& folder)
 std::string RefusalText(const std::vector<std::string>& paths, const std::vector<Verdict>& verdicts,
                         const std::vector<std::string>& elsewhere)
 {
-    std::string text = "Не добавлены в список:";
+    std::string text = Tr("Open files", "Не добавлены в список:");
     size_t refused = 0;
     const auto list = [&](const std::string& name, Verdict verdict) {
         if (++refused <= kListedRefusals)
@@ -87,7 +88,7 @@ std::string RefusalText(const std::vector<std::string>& paths, const std::vector
     for (const std::string& location : elsewhere)
         list(location, Verdict::OtherMachine);
     if (refused > kListedRefusals)
-        text += "\n… и ещё " + std::to_string(refused - kListedRefusals);
+        text += "\n" + Filled(Tr("Open files", "… и ещё %1"), {std::to_string(refused - kListedRefusals)});
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include "ren/rename_run.h"
 #include "ren/run_risks.h"
 #include "renaming/pattern.h"
+#include "renaming/wording.h"
 #include "Unit2/Unit2.h"
 
 #include <QAbstractTableModel>
@@ -47,13 +48,15 @@ RunInputs ReadRunInputs()
     const std::optional<int32_t> firstNumber = IsDigitString(first) ? DigitStringValue(first) : std::nullopt;
     in.naming = {pattern, firstNumber.value_or(0), Form1->c1->Checked(), Form1->c2->Checked()};
     in.shape = {Form1->c3->Checked(), Form1->c6->Checked()};
-    in.overwrite = !Form1->c4->Checked();
+    in.overwrite = Form1->c4->Checked();
     if (pattern.find('#') == std::string::npos)
-        in.refusal = "В маске нет ни одного #: переименование не начнётся.";
+        in.refusal = Tr("Preview", "В маске нет ни одного #: переименование не начнётся.");
     else if (!IsDigitString(first))
-        in.refusal = "«Первое значение:» не число: переименование не начнётся.";
+        in.refusal = Filled(Tr("Preview", "«%1» не число: переименование не начнётся."),
+                            {Tr("Main window", "Первое значение:")});
     else if (!firstNumber)
-        in.refusal = "«Первое значение:» больше 2147483647: переименование остановится на первом же файле.";
+        in.refusal = Filled(Tr("Preview", "«%1» больше 2147483647: переименование остановится на первом же файле."),
+                            {Tr("Main window", "Первое значение:")});
     return in;
 }
 
@@ -76,7 +79,7 @@ public:
     {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
-        return section == 0 ? QStringLiteral("Файл") : QStringLiteral("Новое имя");
+        return QString::fromStdString(section == 0 ? Tr("Preview", "Файл") : Tr("Preview", "Новое имя"));
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -89,7 +92,7 @@ public:
             return QString();
         const std::optional<std::string> name =
             NewName(in_->naming, index.row(), int32_t(in_->entries.size()) - 1, entry);
-        return name ? Shown(*name) : QStringLiteral("— нет имени");
+        return name ? Shown(*name) : QString::fromStdString(Tr("Preview", "— нет имени"));
     }
 
 private:
@@ -112,7 +115,7 @@ std::string NamesAt(const std::vector<std::string_view>& entries, const Finding<
 std::string HolesText(const Holes& holes)
 {
     if (holes.count == 0)
-        return "Пропусков в номерах нет.";
+        return Tr("Preview", "Пропусков в номерах нет.");
     std::string ranges;
     for (const NumberRange& r : holes.at) {
         if (!ranges.empty())
@@ -122,33 +125,37 @@ std::string HolesText(const Holes& holes)
             ranges += "–" + std::to_string(r.last);
     }
     if (holes.count > holes.at.size())
-        ranges += " и ещё " + std::to_string(holes.count - holes.at.size());
-    return "Пропуски в номерах: " + ranges + "; не хватает " +
-           CountOf(size_t(holes.missing), "номера", "номеров", "номеров") + ". Ролик оборвётся на первом пропуске.";
+        ranges += Filled(Tr("Preview", " и ещё %1"), {std::to_string(holes.count - holes.at.size())});
+    return Filled(Tr("Preview", "Пропуски в номерах: %1; не хватает %2. Ролик оборвётся на первом пропуске."),
+                  {ranges, CountOf(size_t(holes.missing), Tr("Preview", "номера|номеров|номеров"))});
 }
 
 std::string Summary(const RunInputs& in, const ListFindings& found)
 {
     std::vector<std::string> lines;
-    lines.push_back("В списке " + CountOf(found.files, "файл", "файла", "файлов") + ".");
+    lines.push_back(Filled(Tr("Preview", "В списке %1."), {CountOf(found.files, Tr("Preview", "файл|файла|файлов"))}));
     lines.push_back(HolesText(found.holes));
-    lines.push_back(found.disorder.count ? DisorderText(in.entries, found.disorder) : "Номера идут по порядку.");
+    lines.push_back(found.disorder.count ? DisorderText(in.entries, found.disorder)
+                                         : Tr("Preview", "Номера идут по порядку."));
     if (in.refusal) {
         lines.push_back(*in.refusal);
     } else {
         if (found.overflow.count)
             lines.push_back(OverflowText(in.naming, found.overflow));
         if (found.existing.count) {
-            const char* fate = !in.shape.copying ? "переименование их не тронет и скажет об ошибке"
-                               : in.overwrite    ? "копия заменит эти файлы"
-                                                 : "копирование их не тронет и скажет об ошибке";
-            lines.push_back("Уже есть в папке: " + CountOf(found.existing.count, "новое имя", "новых имени", "новых имён") +
-                            " (" + NamesAt(in.entries, found.existing, &in.naming) + "); " + fate + ".");
+            const std::string count =
+                CountOf(found.existing.count, Tr("Preview", "новое имя|новых имени|новых имён"));
+            const std::string names = NamesAt(in.entries, found.existing, &in.naming);
+            lines.push_back(Filled(
+                !in.shape.copying ? Tr("Preview", "Уже есть в папке: %1 (%2); переименование их не тронет и скажет об ошибке.")
+                : in.overwrite    ? Tr("Preview", "Уже есть в папке: %1 (%2); копия заменит эти файлы.")
+                                  : Tr("Preview", "Уже есть в папке: %1 (%2); копирование их не тронет и скажет об ошибке."),
+                {count, names}));
         }
         if (found.outOfRange.count)
-            lines.push_back("Номера больше 2147483647: " +
-                            CountOf(found.outOfRange.count, "запись", "записи", "записей") + " (" +
-                            NamesAt(in.entries, found.outOfRange, nullptr) + ") имени не получат.");
+            lines.push_back(Filled(Tr("Preview", "Номера больше 2147483647: %1 (%2) имени не получат."),
+                                   {CountOf(found.outOfRange.count, Tr("Preview", "запись|записи|записей")),
+                                    NamesAt(in.entries, found.outOfRange, nullptr)}));
     }
     std::string text;
     for (const std::string& line : lines)
@@ -161,7 +168,7 @@ public:
     PreviewDialog() : QDialog(Form1)
     {
         setObjectName(QStringLiteral("Preview"));
-        setWindowTitle(QStringLiteral("Предпросмотр"));
+        setWindowTitle(QString::fromStdString(Tr("Main window", "Предпросмотр")));
         setAccessibleName(windowTitle());
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowModality(Qt::ApplicationModal);
@@ -177,7 +184,7 @@ public:
 
         table_ = new QTableView(this);
         table_->setModel(&model_);
-        table_->setAccessibleName(QStringLiteral("Файлы и новые имена"));
+        table_->setAccessibleName(QString::fromStdString(Tr("Preview", "Файлы и новые имена")));
         table_->setSelectionBehavior(QAbstractItemView::SelectRows);
         table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table_->setWordWrap(false);
@@ -189,11 +196,12 @@ public:
         table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         SetFramedColors(table_, clLime, Qt::black);
 
-        natural_ = Button("Числа по значению");
-        natural_->setAccessibleDescription(QStringLiteral("Упорядочить списки по значению чисел в именах"));
-        run_ = Button("Переименовать");
+        natural_ = Button(Tr("Picker", "Числа по значению"));
+        natural_->setAccessibleDescription(
+            QString::fromStdString(Tr("Preview", "Упорядочить списки по значению чисел в именах")));
+        run_ = Button(Tr("Main window", "Переименовать"));
         run_->setDefault(true);
-        close_ = Button("Закрыть");
+        close_ = Button(Tr("Preview", "Закрыть"));
 
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(natural_);
@@ -221,11 +229,11 @@ public:
     }
 
 private:
-    QPushButton* Button(const char* caption)
+    QPushButton* Button(const std::string& caption)
     {
         // A focused button takes Enter itself; elsewhere Enter runs, as on
         // the main window.
-        auto* button = new QPushButton(QString::fromUtf8(caption), this);
+        auto* button = new QPushButton(QString::fromStdString(caption), this);
         button->setAutoDefault(true);
         SetButtonTextColor(button, Qt::black);
         return button;

@@ -15,6 +15,7 @@
 #include "ren/ren.h"
 #include "ren/run_risks.h"
 #include "ren/run_journal.h"
+#include "renaming/wording.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -79,10 +80,12 @@ std::string RenameOrCopy(RunJournal& journal, int32_t index, const std::string& 
 // the user goes on with the next entry.
 bool GoOnAfterFailure(const std::string& entry, bool copying, const std::string& reason)
 {
-    const std::string text = std::string(copying ? "Не могу скопировать файл " : "Не могу переименовать файл ") +
-                             entry + "! ::]\n" + reason;
-    return Application->MessageBox(text, "ErRoR", MB_OKCANCEL, "Пропустить этот файл и продолжить",
-                                   "Остановить на этом файле") == IDOK;
+    const std::string text =
+        Filled(copying ? Tr("Run", "Не могу скопировать файл %1! ::]") : Tr("Run", "Не могу переименовать файл %1! ::]"),
+               {entry}) +
+        "\n" + reason;
+    return Application->MessageBox(text, "ErRoR", MB_OKCANCEL, Tr("Run", "Пропустить этот файл и продолжить"),
+                                   Tr("Run", "Остановить на этом файле")) == IDOK;
 }
 
 // Locking the inputs takes the focus from a control it disables ("Переименовать"
@@ -130,16 +133,16 @@ bool RunGoing()
 // empty list or the pattern, a blind one would hear nothing at all.
 static bool Refused(TForm1* f)
 {
-    const char* why = nullptr;
+    std::string why;
     if (f->List1->Count() == 0)
-        why = "Список файлов пуст";
+        why = Tr("Run", "Список файлов пуст");
     else if (f->Edit1->Text().find('#') == std::string::npos)
-        why = "В маске нет знака #";
+        why = Tr("Run", "В маске нет знака #");
     else if (!IsDigitString(f->Edit2->Text()))
-        why = "Первое значение — не число";
-    if (why)
-        Announce(f, QString::fromUtf8(why));
-    return why != nullptr;
+        why = Tr("Run", "Первое значение — не число");
+    if (!why.empty())
+        Announce(f, QString::fromStdString(why));
+    return !why.empty();
 }
 
 void TForm1::Button2Click(TObject*)
@@ -173,7 +176,7 @@ void TForm1::Button2Click(TObject*)
         const bool copying = c3->Checked();
         const std::optional<std::string> newName = NewName(naming, CurrentIndex, LastIndex, entry);
         const std::string failure =
-            newName ? RenameOrCopy(journal, CurrentIndex, entry, *newName, c4->Checked()) : kNumberOutOfRange;
+            newName ? RenameOrCopy(journal, CurrentIndex, entry, *newName, c4->Checked()) : NumberOutOfRange();
         if (failure.empty()) {
             List1->SetItem(CurrentIndex, *newName);
             ++done;
@@ -189,8 +192,9 @@ void TForm1::Button2Click(TObject*)
     }
 
     UnlockInputs();
-    Announce(this, QString::fromUtf8(c3->Checked() ? "Готово, скопировано файлов: %1" : "Готово, переименовано файлов: %1")
-                       .arg(done));
+    Announce(this, QString::fromStdString(Filled(c3->Checked() ? Tr("Run", "Готово, скопировано файлов: %1")
+                                                               : Tr("Run", "Готово, переименовано файлов: %1"),
+                                                 {std::to_string(done)})));
     if (Form2->ClearsJobListAfterRun())
         List1->Clear();
 }

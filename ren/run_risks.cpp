@@ -4,6 +4,7 @@
 #include "ren/findings_text.h"
 #include "ren/ren.h"
 #include "renaming/pattern.h"
+#include "renaming/wording.h"
 
 namespace {
 bool SeenInPreview = false;
@@ -27,8 +28,10 @@ bool GoOnDespiteRunRisks()
         if (!part.empty())
             text += part + "\n\n";
     if (disorder.count != 0)
-        text += "По номерам их расставят «Числа по значению» в меню списка файлов и «Сортировать».\n\n";
-    text += "Всё равно переименовать?";
+        text += Filled(Tr("Run", "По номерам их расставят «%1» в меню списка файлов и «%2»."),
+                       {Tr("Picker", "Числа по значению"), Tr("Main window", "Сортировать")}) +
+                "\n\n";
+    text += Tr("Run", "Всё равно переименовать?");
     return Application->MessageBox(text, Application->Title(), MB_OKCANCEL) == IDOK;
 }
 

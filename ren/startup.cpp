@@ -3,9 +3,9 @@
 #include "Unit2/Unit2.h"
 #include "platform/application.h"
 #include "platform/look.h"
-#include "platform/toolkit_language.h"
 #include "ren/glyphs.h"
 #include "ren/job_folder.h"
+#include "ren/language.h"
 #include "ren/rename_run.h"
 #include "ren/ren.h"
 
@@ -79,9 +79,8 @@ void SetUpToolkit()
     InstallLook();
     QApplication::setWindowIcon(QIcon(QPixmap(FlaskIcon)));
     InstallFontSubstitutes();
-    // Every text of the program is Russian; the boxes' buttons and the edits'
-    // menus should be too.
-    InstallToolkitLanguage("ru");
+    // The boxes' buttons and the edits' menus speak as the program does.
+    InstallLanguageInToolkit();
 }
 
 bool HandToRunningMoraven(const std::vector<std::string>& files)

@@ -7,6 +7,7 @@
 #include "ren/rename_run.h"
 #include "ren/run_journal.h"
 #include "ren/undo.h"
+#include "renaming/wording.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -37,14 +38,14 @@ void TForm1::N3Click(TObject*)
         return;
     const std::optional<RunPlan> plan = ReadLastRunPlan();
     if (!plan) {
-        Tell("Отменять нечего: последнее переименование уже отменено или его не было.");
+        Tell(Tr("Undo", "Отменять нечего: последнее переименование уже отменено или его не было."));
         return;
     }
     // The plan is kept: the folder may be on a drive that comes back.
     if (DIR* dir = opendir(plan->header.folder.c_str()))
         closedir(dir);
     else {
-        Tell("Папки «" + plan->header.folder + "» сейчас нет, отменить переименование в ней нельзя.");
+        Tell(Filled(Tr("Undo", "Папки «%1» сейчас нет, отменить переименование в ней нельзя."), {plan->header.folder}));
         return;
     }
 

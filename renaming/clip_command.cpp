@@ -1,4 +1,5 @@
 #include "renaming/clip_command.h"
+#include "renaming/wording.h"
 
 #include <algorithm>
 
@@ -68,22 +69,22 @@ ClipCommand FfmpegCommand(const ClipFrames& frames, const std::string& frameRate
 {
     const size_t firstPlace = frames.pattern.find('#');
     if (firstPlace == std::string::npos)
-        return {{}, "В маске нет ни одного знака #."};
+        return {{}, Tr("Clip command", "В маске нет ни одного знака #.")};
     const size_t afterPlaces = frames.pattern.find_first_not_of('#', firstPlace);
     const size_t width = (afterPlaces == std::string::npos ? frames.pattern.size() : afterPlaces) - firstPlace;
     if (afterPlaces != std::string::npos && frames.pattern.find('#', afterPlaces) != std::string::npos)
-        return {{}, "Знаки # в маске стоят не подряд: ffmpeg понимает номер кадра только одним куском."};
+        return {{}, Tr("Clip command", "Знаки # в маске стоят не подряд: ffmpeg понимает номер кадра только одним куском.")};
     if (!IsPositiveFrameRate(frameRate))
-        return {{}, "В поле Framerate не положительное число: «" + frameRate + "»."};
+        return {{}, Filled(Tr("Clip command", "В поле Framerate не положительное число: «%1»."), {frameRate})};
     if (frames.count < 1 || frames.firstNumber < 0)
-        return {{}, "В последнем переименовании нет кадров с номерами."};
+        return {{}, Tr("Clip command", "В последнем переименовании нет кадров с номерами.")};
     // Numbers wider than their places lose their high digits, so the frames
     // would not follow one another in name order.
     int64_t limit = 1;
     for (size_t i = 0; i < width && limit <= INT32_MAX; ++i)
         limit *= 10;
     if (int64_t(frames.firstNumber) + frames.count - 1 >= limit)
-        return {{}, "Номера кадров не помещаются в " + std::to_string(width) + " знак(а) маски."};
+        return {{}, Filled(Tr("Clip command", "Номера кадров не помещаются в %1 знак(а) маски."), {std::to_string(width)})};
 
     const std::string prefix = frames.pattern.substr(0, firstPlace);
     const std::string suffix = afterPlaces == std::string::npos ? std::string() : frames.pattern.substr(afterPlaces);

@@ -1,4 +1,5 @@
 #include "renaming/run_plan.h"
+#include "renaming/wording.h"
 
 #include <algorithm>
 
@@ -94,7 +95,7 @@ std::string FewNames(const std::vector<std::string>& names)
     for (size_t i = 0; i < names.size() && i < kNamesShown; ++i)
         text += (i ? ", " : "") + names[i];
     if (names.size() > kNamesShown)
-        text += " и ещё " + std::to_string(names.size() - kNamesShown);
+        text += Filled(Tr("Undo", " и ещё %1"), {std::to_string(names.size() - kNamesShown)});
     return text;
 }
 
@@ -284,12 +285,12 @@ UndoStep DecideUndo(const PlannedEntry& entry, bool copying, const std::optional
 
 std::string UndoSummary(size_t wentBack, const std::vector<std::string>& left, const std::vector<std::string>& lost)
 {
-    std::string text = "Вернулось файлов: " + std::to_string(wentBack) + ".";
+    std::string text = Filled(Tr("Undo", "Вернулось файлов: %1."), {std::to_string(wentBack)});
     if (!left.empty())
-        text += "\nОставлены как есть (с тех пор изменились): " + std::to_string(left.size()) + ": " +
-                FewNames(left) + ".";
+        text += "\n" + Filled(Tr("Undo", "Оставлены как есть (с тех пор изменились): %1: %2."),
+                              {std::to_string(left.size()), FewNames(left)});
     if (!lost.empty())
-        text += "\nФайлы, которые заменили копии, вернуть нельзя: " + std::to_string(lost.size()) + ": " +
-                FewNames(lost) + ".";
+        text += "\n" + Filled(Tr("Undo", "Файлы, которые заменили копии, вернуть нельзя: %1: %2."),
+                              {std::to_string(lost.size()), FewNames(lost)});
     return text;
 }

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-tools-dev qt6-l10n-tools
   libxcb1-dev
   xvfb xauth xdotool x11-utils openbox wmctrl
   fonts-liberation qt6-translations-l10n

@@ -169,10 +169,17 @@ void FrameOrderTest::previewSummarisesWhatTheRunWouldMeet()
     QVERIFY(SummaryOf(dialog).contains("\nНомера идут по порядку.\n"));
     QVERIFY(!natural->isEnabled());
 
-    // A copy that may replace says so; a pattern without '#' names nothing.
+    // A copy replaces only with "Переписать" ticked, and says which it does;
+    // a pattern without '#' names nothing.
     QTest::mouseClick(ButtonOf(dialog, "Закрыть"), Qt::LeftButton);
     QVERIFY(!QApplication::activeModalWidget());
     QTest::mouseClick(Form1->c3, Qt::LeftButton);
+    Form1->N2->trigger();
+    dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    QVERIFY(SummaryOf(dialog).endsWith(
+        "Уже есть в папке: 1 новое имя (f8.png); копирование их не тронет и скажет об ошибке."));
+    dialog->close();
+    QTest::mouseClick(Form1->c4, Qt::LeftButton);
     Form1->N2->trigger();
     dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     QVERIFY(SummaryOf(dialog).endsWith("Уже есть в папке: 1 новое имя (f8.png); копия заменит эти файлы."));

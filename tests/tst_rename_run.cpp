@@ -652,7 +652,7 @@ void RenameRunTest::firstNumbers()
     for (const BoxRequest& box : fixture->boxes) {
         captions << QString::fromStdString(box.caption);
         if (box.caption == "ErRoR")
-            QVERIFY2(box.text.ends_with(std::string("! ::]\n") + kNumberOutOfRange), box.text.c_str());
+            QVERIFY2(box.text.ends_with(std::string("! ::]\n") + NumberOutOfRange()), box.text.c_str());
     }
     QCOMPARE(captions, boxes);
     QCOMPARE(Entries(), result);

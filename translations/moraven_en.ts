@@ -1,0 +1,501 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru">
+<context>
+    <name>Accessibility</name>
+    <message>
+        <source>Выбраны все, %1</source>
+        <translation>All selected, %1</translation>
+    </message>
+    <message>
+        <source>%1, выбран</source>
+        <translation>%1, selected</translation>
+    </message>
+    <message>
+        <source>%1, не выбран</source>
+        <translation>%1, not selected</translation>
+    </message>
+</context>
+<context>
+    <name>Clip command</name>
+    <message>
+        <source>В маске нет ни одного знака #.</source>
+        <translation>The pattern has no #.</translation>
+    </message>
+    <message>
+        <source>Знаки # в маске стоят не подряд: ffmpeg понимает номер кадра только одним куском.</source>
+        <translation>The pattern&apos;s # signs are not all together: ffmpeg reads a frame number only as one piece.</translation>
+    </message>
+    <message>
+        <source>В поле Framerate не положительное число: «%1».</source>
+        <translation>Framerate is not a positive number: “%1”.</translation>
+    </message>
+    <message>
+        <source>В последнем переименовании нет кадров с номерами.</source>
+        <translation>The last renaming has no numbered frames.</translation>
+    </message>
+    <message>
+        <source>Номера кадров не помещаются в %1 знак(а) маски.</source>
+        <translation>The frame numbers do not fit in the pattern&apos;s %1 place(s).</translation>
+    </message>
+    <message>
+        <source>Кадров нет: переименования не было или оно отменено.</source>
+        <translation>No frames: there was no renaming, or it was undone.</translation>
+    </message>
+    <message>
+        <source>У кадров разные расширения: одной командой их не собрать.</source>
+        <translation>The frames have different extensions: one command can&apos;t take them all.</translation>
+    </message>
+    <message>
+        <source>Имя папки или маска не в UTF-8: такую команду не передать текстом.</source>
+        <translation>The folder name or the pattern is not UTF-8: such a command can&apos;t travel as text.</translation>
+    </message>
+    <message>
+        <source>Команду для ffmpeg не составить. %1</source>
+        <translation>No ffmpeg command can be made. %1</translation>
+    </message>
+    <message>
+        <source>Команда скопирована в буфер обмена:
+
+%1</source>
+        <translation>The command is on the clipboard:
+
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>Command line</name>
+    <message>
+        <source>Использование: moraven [ПАРАМЕТР]... [ФАЙЛ]...
+Переименовывает или копирует кадры в пронумерованные имена по маске
+(shot#### с 1 даёт shot0001, shot0002, …) и переводит время при частоте
+кадров в номер кадра.
+
+Выбор файлов открывается в папке первого ФАЙЛА, и файлы встают в список
+в данном порядке (по местам, когда отмечено «Сортировать»). Когда список
+уже не пуст, папка не меняется. Файлы других папок, несуществующие имена
+и то, что не является обычным файлом, в список не попадают: их называет
+одно сообщение. Когда Moraven на этом экране уже открыт, файлы уходят
+в его список, и второе окно не открывается.
+
+  -h, --help     показать эту справку и выйти
+      --version  показать версию и выйти
+  --             дальше только файлы, даже с «-» в начале имени
+
+Понимаются и общие параметры Qt, до «--», например -platform xcb.
+Настройки хранятся в $XDG_CONFIG_HOME/moraven/renamer.ini
+(по умолчанию ~/.config/moraven/renamer.ini).
+</source>
+        <translation>Usage: moraven [OPTION]... [FILE]...
+Renames or copies frames to numbered names built from a pattern
+(shot#### from 1 gives shot0001, shot0002, …) and turns a time at a frame
+rate into a frame number.
+
+The file picker opens in the folder of the first FILE, and the files join the
+list in the order given (in their sorted places when &quot;Sort&quot; is ticked). While
+the list is not empty, the folder stays as it is. Files of other folders,
+names that do not exist and anything that is not a regular file stay out of
+the list: one message names them. When Moraven is already open on this
+screen, the files go to its list and no second window opens.
+
+  -h, --help     show this help and exit
+      --version  show the version and exit
+  --             only files follow, even names that begin with &quot;-&quot;
+
+Qt&apos;s common options are understood too, before &quot;--&quot;, such as -platform xcb.
+Settings are kept in $XDG_CONFIG_HOME/moraven/renamer.ini
+(by default ~/.config/moraven/renamer.ini).
+</translation>
+    </message>
+    <message>
+        <source>moraven: неизвестный параметр «%1»
+Подробнее: moraven --help
+</source>
+        <translation>moraven: unknown option &apos;%1&apos;
+Try &apos;moraven --help&apos; for more.
+</translation>
+    </message>
+</context>
+<context>
+    <name>Main window</name>
+    <message>
+        <source>Прогресс</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Список файлов</source>
+        <translation>File list</translation>
+    </message>
+    <message>
+        <source>Маска:</source>
+        <translation>Pattern:</translation>
+    </message>
+    <message>
+        <source>Первое значение:</source>
+        <translation>First number:</translation>
+    </message>
+    <message>
+        <source>Кадр:</source>
+        <translation>Frame:</translation>
+    </message>
+    <message>
+        <source>Выбрать файло</source>
+        <translation>Pick files</translation>
+    </message>
+    <message>
+        <source>Переименовать</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>Обратный порядок</source>
+        <translation>Reverse order</translation>
+    </message>
+    <message>
+        <source>Хранить расширения</source>
+        <translation>Keep extensions</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Переписать</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>Сортировать</source>
+        <translation>Sort</translation>
+    </message>
+    <message>
+        <source>Сдвиг вверх</source>
+        <translation>Shift up</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Посчитать</source>
+        <translation>Calculate</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Убрать из списка</source>
+        <translation>Remove from list</translation>
+    </message>
+    <message>
+        <source>Выбрать все</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Предпросмотр</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Отменить переименование</source>
+        <translation>Undo renaming</translation>
+    </message>
+    <message>
+        <source>Команда для ffmpeg</source>
+        <translation>ffmpeg command</translation>
+    </message>
+    <message>
+        <source>Убрано из списка: %1</source>
+        <translation>Removed from the list: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Open files</name>
+    <message>
+        <source>нет такого файла</source>
+        <translation>no such file</translation>
+    </message>
+    <message>
+        <source>не обычный файл</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>в другой папке</source>
+        <translation>in another folder</translation>
+    </message>
+    <message>
+        <source>папка не открывается</source>
+        <translation>the folder does not open</translation>
+    </message>
+    <message>
+        <source>не на этом компьютере</source>
+        <translation>not on this computer</translation>
+    </message>
+    <message>
+        <source>Не добавлены в список:</source>
+        <translation>Not added to the list:</translation>
+    </message>
+    <message>
+        <source>… и ещё %1</source>
+        <translation>… and %1 more</translation>
+    </message>
+</context>
+<context>
+    <name>Picker</name>
+    <message>
+        <source>Числа по значению</source>
+        <translation>Numbers by value</translation>
+    </message>
+    <message>
+        <source>Добавить в список</source>
+        <translation>Add to list</translation>
+    </message>
+    <message>
+        <source>Якобы выход</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Чистить список</source>
+        <translation>Clear list</translation>
+    </message>
+    <message>
+        <source>Выбрать все</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Выбор файлов</source>
+        <translation>File picker</translation>
+    </message>
+    <message>
+        <source>Папки</source>
+        <translation>Folders</translation>
+    </message>
+    <message>
+        <source>Файлы</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Диск</source>
+        <translation>Drive</translation>
+    </message>
+</context>
+<context>
+    <name>Preview</name>
+    <message>
+        <source>Номера идут не по порядку: «%1» стоит после «%2». Кадры лягут в ролик вперемешку.</source>
+        <translation>The numbers are out of order: “%1” comes after “%2”. The frames will land in the clip shuffled.</translation>
+    </message>
+    <message>
+        <source>Номера идут не по порядку: «%1» стоит после «%2», и таких мест %3. Кадры лягут в ролик вперемешку.</source>
+        <translation>The numbers are out of order: “%1” comes after “%2”, one of %3 such places. The frames will land in the clip shuffled.</translation>
+    </message>
+    <message>
+        <source>Новые имена шире маски «%1»: у %2 номер длиннее %3, старшие цифры пропадут, и имена повторят начало ряда.</source>
+        <translation>New names outgrow the pattern “%1”: the numbers of %2 need more than %3; their high digits are lost and the names repeat the start of the series.</translation>
+    </message>
+    <message>
+        <source>записи|записей|записей</source>
+        <translation>entry|entries</translation>
+    </message>
+    <message>
+        <source>знака|знаков|знаков</source>
+        <translation>place|places</translation>
+    </message>
+    <message>
+        <source>В маске нет ни одного #: переименование не начнётся.</source>
+        <translation>The pattern has no #: renaming will not start.</translation>
+    </message>
+    <message>
+        <source>«%1» не число: переименование не начнётся.</source>
+        <translation>“%1” is not a number: renaming will not start.</translation>
+    </message>
+    <message>
+        <source>«%1» больше 2147483647: переименование остановится на первом же файле.</source>
+        <translation>“%1” is above 2147483647: renaming will stop at the very first file.</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Новое имя</source>
+        <translation>New name</translation>
+    </message>
+    <message>
+        <source>— нет имени</source>
+        <translation>— no name</translation>
+    </message>
+    <message>
+        <source>Пропусков в номерах нет.</source>
+        <translation>No holes in the numbers.</translation>
+    </message>
+    <message>
+        <source> и ещё %1</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source>Пропуски в номерах: %1; не хватает %2. Ролик оборвётся на первом пропуске.</source>
+        <translation>Holes in the numbers: %1; %2 missing. The clip will stop at the first hole.</translation>
+    </message>
+    <message>
+        <source>номера|номеров|номеров</source>
+        <translation>number|numbers</translation>
+    </message>
+    <message>
+        <source>В списке %1.</source>
+        <translation>%1 in the list.</translation>
+    </message>
+    <message>
+        <source>файл|файла|файлов</source>
+        <translation>file|files</translation>
+    </message>
+    <message>
+        <source>Номера идут по порядку.</source>
+        <translation>The numbers are in order.</translation>
+    </message>
+    <message>
+        <source>новое имя|новых имени|новых имён</source>
+        <translation>new name|new names</translation>
+    </message>
+    <message>
+        <source>Уже есть в папке: %1 (%2); переименование их не тронет и скажет об ошибке.</source>
+        <translation>Already in the folder: %1 (%2); renaming will leave those files alone and report an error.</translation>
+    </message>
+    <message>
+        <source>Уже есть в папке: %1 (%2); копия заменит эти файлы.</source>
+        <translation>Already in the folder: %1 (%2); the copies will replace those files.</translation>
+    </message>
+    <message>
+        <source>Уже есть в папке: %1 (%2); копирование их не тронет и скажет об ошибке.</source>
+        <translation>Already in the folder: %1 (%2); copying will leave those files alone and report an error.</translation>
+    </message>
+    <message>
+        <source>Номера больше 2147483647: %1 (%2) имени не получат.</source>
+        <translation>Numbers above 2147483647: %1 (%2) will get no name.</translation>
+    </message>
+    <message>
+        <source>запись|записи|записей</source>
+        <translation>entry|entries</translation>
+    </message>
+    <message>
+        <source>Файлы и новые имена</source>
+        <translation>Files and new names</translation>
+    </message>
+    <message>
+        <source>Упорядочить списки по значению чисел в именах</source>
+        <translation>Order the lists by the value of the numbers in the names</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>Run</name>
+    <message>
+        <source>Номер вне допустимого диапазона.</source>
+        <translation>Number out of range.</translation>
+    </message>
+    <message>
+        <source>Файл с таким именем уже есть.</source>
+        <translation>A file with that name already exists.</translation>
+    </message>
+    <message>
+        <source>Нет прав доступа.</source>
+        <translation>Permission denied.</translation>
+    </message>
+    <message>
+        <source>Не хватает места на диске.</source>
+        <translation>Not enough space on the disk.</translation>
+    </message>
+    <message>
+        <source>Нет такого файла или папки.</source>
+        <translation>No such file or folder.</translation>
+    </message>
+    <message>
+        <source>Слишком длинное имя.</source>
+        <translation>The name is too long.</translation>
+    </message>
+    <message>
+        <source>Диск только для чтения.</source>
+        <translation>The disk is read-only.</translation>
+    </message>
+    <message>
+        <source>Ошибка системы: %1.</source>
+        <translation>System error: %1.</translation>
+    </message>
+    <message>
+        <source>Не могу скопировать файл %1! ::]</source>
+        <translation>Can&apos;t copy file %1! ::]</translation>
+    </message>
+    <message>
+        <source>Не могу переименовать файл %1! ::]</source>
+        <translation>Can&apos;t rename file %1! ::]</translation>
+    </message>
+    <message>
+        <source>Пропустить этот файл и продолжить</source>
+        <translation>Skip this file and go on</translation>
+    </message>
+    <message>
+        <source>Остановить на этом файле</source>
+        <translation>Stop at this file</translation>
+    </message>
+    <message>
+        <source>Список файлов пуст</source>
+        <translation>The file list is empty</translation>
+    </message>
+    <message>
+        <source>В маске нет знака #</source>
+        <translation>The pattern has no #</translation>
+    </message>
+    <message>
+        <source>Первое значение — не число</source>
+        <translation>The first number is not a number</translation>
+    </message>
+    <message>
+        <source>Готово, скопировано файлов: %1</source>
+        <translation>Done, files copied: %1</translation>
+    </message>
+    <message>
+        <source>Готово, переименовано файлов: %1</source>
+        <translation>Done, files renamed: %1</translation>
+    </message>
+    <message>
+        <source>По номерам их расставят «%1» в меню списка файлов и «%2».</source>
+        <translation>“%1” in the file list&apos;s menu and “%2” put them in the order of their numbers.</translation>
+    </message>
+    <message>
+        <source>Всё равно переименовать?</source>
+        <translation>Rename anyway?</translation>
+    </message>
+</context>
+<context>
+    <name>Undo</name>
+    <message>
+        <source> и ещё %1</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source>Вернулось файлов: %1.</source>
+        <translation>Files put back: %1.</translation>
+    </message>
+    <message>
+        <source>Оставлены как есть (с тех пор изменились): %1: %2.</source>
+        <translation>Left as they are (changed since): %1: %2.</translation>
+    </message>
+    <message>
+        <source>Файлы, которые заменили копии, вернуть нельзя: %1: %2.</source>
+        <translation>Files that copies replaced can&apos;t be brought back: %1: %2.</translation>
+    </message>
+    <message>
+        <source>Отменять нечего: последнее переименование уже отменено или его не было.</source>
+        <translation>Nothing to undo: the last renaming was undone already, or there was none.</translation>
+    </message>
+    <message>
+        <source>Папки «%1» сейчас нет, отменить переименование в ней нельзя.</source>
+        <translation>The folder “%1” is not there now; the renaming in it can&apos;t be undone.</translation>
+    </message>
+</context>
+</TS>
