@@ -24,6 +24,21 @@ TBitBtn::TBitBtn(QWidget* parent, const char* name, const std::string& caption, 
     disabledFrame_ = Frame(strip, 1, frameWidth);
 }
 
+namespace {
+// Between the glyph and the caption.
+constexpr int kSpacing = 4;
+}  // namespace
+
+QSize TBitBtn::ContentSize() const
+{
+    const QSize g = Glyph(true).size();
+    const QFontMetrics fm(font());
+    const QSize t(fm.horizontalAdvance(text()), fm.height());
+    if (layout_ == blGlyphTop || layout_ == blGlyphBottom)
+        return {std::max(g.width(), t.width()), g.height() + kSpacing + t.height()};
+    return {g.width() + kSpacing + t.width(), std::max(g.height(), t.height())};
+}
+
 void TBitBtn::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -37,10 +52,8 @@ void TBitBtn::paintEvent(QPaintEvent*)
     const QSize g = glyph.size();
     const QFontMetrics fm(font());
     const QSize t(fm.horizontalAdvance(text()), fm.height());
-    const int spacing = 4;
-    const bool vertical = layout_ == blGlyphTop || layout_ == blGlyphBottom;
-    const int blockW = vertical ? std::max(g.width(), t.width()) : g.width() + spacing + t.width();
-    const int blockH = vertical ? g.height() + spacing + t.height() : std::max(g.height(), t.height());
+    const int blockW = ContentSize().width();
+    const int blockH = ContentSize().height();
     QPoint origin((width() - blockW) / 2, (height() - blockH) / 2);
     if (isDown())
         origin += QPoint(1, 1);
@@ -49,19 +62,19 @@ void TBitBtn::paintEvent(QPaintEvent*)
     switch (layout_) {
     case blGlyphLeft:
         glyphAt = origin + QPoint(0, (blockH - g.height()) / 2);
-        textAt = origin + QPoint(g.width() + spacing, (blockH - t.height()) / 2);
+        textAt = origin + QPoint(g.width() + kSpacing, (blockH - t.height()) / 2);
         break;
     case blGlyphRight:
         textAt = origin + QPoint(0, (blockH - t.height()) / 2);
-        glyphAt = origin + QPoint(t.width() + spacing, (blockH - g.height()) / 2);
+        glyphAt = origin + QPoint(t.width() + kSpacing, (blockH - g.height()) / 2);
         break;
     case blGlyphTop:
         glyphAt = origin + QPoint((blockW - g.width()) / 2, 0);
-        textAt = origin + QPoint((blockW - t.width()) / 2, g.height() + spacing);
+        textAt = origin + QPoint((blockW - t.width()) / 2, g.height() + kSpacing);
         break;
     case blGlyphBottom:
         textAt = origin + QPoint((blockW - t.width()) / 2, 0);
-        glyphAt = origin + QPoint((blockW - g.width()) / 2, t.height() + spacing);
+        glyphAt = origin + QPoint((blockW - g.width()) / 2, t.height() + kSpacing);
         break;
     }
     p.drawPixmap(glyphAt, glyph);

@@ -14,6 +14,8 @@ public:
             Layout layout);
 
     const QPixmap& Glyph(bool enabled) const { return enabled ? enabledFrame_ : disabledFrame_; }
+    // The glyph and the caption as they are laid out together.
+    QSize ContentSize() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

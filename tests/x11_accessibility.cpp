@@ -23,12 +23,14 @@ private slots:
     void cleanup();
     void everyControlIsNamedAsTheScreenShowsIt();
     void picksFilesThroughTheListAndAddsThem();
+    void speaksTheDesktopsLanguage_data();
+    void speaksTheDesktopsLanguage();
 
 private:
     QJsonValue Client(const QStringList& args);
     // Repeats the client's command until its answer satisfies the check.
     QJsonValue WaitFor(const QStringList& args, const std::function<bool(const QJsonValue&)>& check);
-    void OpenPicker();
+    void OpenPicker(const QString& button = "Moraven/Выбрать файло");
 
     QProcess bus_;
     std::unique_ptr<QTemporaryDir> dir_;
@@ -98,9 +100,9 @@ QJsonValue RealAccessibilityTest::WaitFor(const QStringList& args,
     return answer;
 }
 
-void RealAccessibilityTest::OpenPicker()
+void RealAccessibilityTest::OpenPicker(const QString& button)
 {
-    QCOMPARE(Client({"press", "Moraven/Выбрать файло"}), QJsonValue(true));
+    QCOMPARE(Client({"press", button}), QJsonValue(true));
     QVERIFY(!WaitForWindow("Form2").isEmpty());  // the window title, never shown or read
 }
 
@@ -176,6 +178,72 @@ void RealAccessibilityTest::picksFilesThroughTheListAndAddsThem()
     const QJsonValue jobs = WaitFor({"list", "Moraven/Список файлов"}, [](const QJsonValue& l) { return l["count"] == 2; });
     QCOMPARE(jobs["items"], QJsonValue(QJsonArray({QJsonArray({"a2.jpg", "list item", false}),
                                                    QJsonArray({notUtf8, "list item", false})})));
+}
+
+void RealAccessibilityTest::speaksTheDesktopsLanguage_data()
+{
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QStringList>("controls");  // window/name as heard
+    QTest::addColumn<QString>("help");          // the first line of --help
+    QTest::newRow("English") << QByteArray("en_US.UTF-8") << "Moraven/Pick files"
+                             << QStringList{"Moraven/Pattern:", "Moraven/First number:", "Moraven/Rename",
+                                            "Moraven/Overwrite", "Moraven/File list", "Moraven/Framerate",
+                                            "File picker/Files", "File picker/Add to list", "File picker/Clear list"}
+                             << "Usage: moraven [OPTION]... [FILE]...";
+    QTest::newRow("Russian") << QByteArray("ru_RU.UTF-8") << "Moraven/Выбрать файло"
+                             << QStringList{"Moraven/Маска:", "Moraven/Первое значение:", "Moraven/Переименовать",
+                                            "Moraven/Переписать", "Moraven/Список файлов", "Moraven/Framerate",
+                                            "Выбор файлов/Файлы", "Выбор файлов/Добавить в список",
+                                            "Выбор файлов/Чистить список"}
+                             << QString::fromUtf8("Использование: moraven [ПАРАМЕТР]... [ФАЙЛ]...");
+}
+
+// A desktop in English hears and reads Moraven in English; a Russian one as
+// Moraven is made.
+void RealAccessibilityTest::speaksTheDesktopsLanguage()
+{
+    QFETCH(QByteArray, lang);
+    QFETCH(QString, picker);
+    QFETCH(QStringList, controls);
+    QFETCH(QString, help);
+
+    // The program and its --help take the desktop's settings from the test's own.
+    struct Desktop {
+        explicit Desktop(const QByteArray& lang)
+        {
+            for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+                old.emplace_back(name, qgetenv(name));
+            for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+                qunsetenv(name);
+            qputenv("LANG", lang);
+        }
+        ~Desktop()
+        {
+            for (const auto& [name, value] : old)
+                value.isNull() ? qunsetenv(name) : qputenv(name, value);
+        }
+        std::vector<std::pair<const char*, QByteArray>> old;
+    } desktop(lang);
+
+    QProcess terminal;
+    terminal.start(qEnvironmentVariable("MORAVEN_EXE"), {"--help"});
+    QVERIFY(terminal.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(terminal.readAllStandardOutput()).section('\n', 0, 0), help);
+
+    program_.reset();
+    program_ = std::make_unique<RunningProgram>(dir_->path() + "/config", dir_->path());
+    QVERIFY(!WaitForWindow("Moraven").isEmpty());
+    OpenPicker(picker);
+    const QString pickerName = controls.last().section('/', 0, 0);
+    const QJsonValue tree =
+        WaitFor({"tree"}, [&](const QJsonValue& t) { return !Window(t, pickerName).isEmpty(); });
+    QStringList heard;
+    for (const QJsonValue& window : tree.toArray())
+        for (const QJsonValue& control : window["controls"].toArray())
+            heard << window["window"].toString() + '/' + control[0].toString();
+    for (const QString& control : controls)
+        QVERIFY2(heard.contains(control), qPrintable(control + " not among " + heard.join(", ")));
 }
 
 QTEST_MAIN(RealAccessibilityTest)
