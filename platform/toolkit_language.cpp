@@ -7,19 +7,18 @@
 
 bool InstallToolkitLanguage(const char* language)
 {
-    // One at a time: a language installed later replaces the one before.
+    // One at a time: a language installed later replaces the one before; one
+    // that is not there leaves it.
     static std::unique_ptr<QTranslator> installed;
+    std::unique_ptr<QTranslator> translator;
+    if (*language) {
+        translator = std::make_unique<QTranslator>();
+        if (!translator->load(QStringLiteral("qtbase_") + QLatin1String(language),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            return false;
+    }
     if (installed)
         QCoreApplication::removeTranslator(installed.get());
-    installed.reset();
-    if (!*language)
-        return true;
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral("qtbase_") + QLatin1String(language),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
-    if (!QCoreApplication::installTranslator(translator.get()))
-        return false;
     installed = std::move(translator);
-    return true;
+    return !installed || QCoreApplication::installTranslator(installed.get());
 }
