@@ -59,29 +59,26 @@ QStringList Misfits(const QWidget* window)
         if (!w->isVisibleTo(window) || !window->rect().contains(place))
             continue;
         const QFontMetrics fm(w->font());
+        const auto textSize = [&fm](const QString& text) { return QSize(fm.horizontalAdvance(text), fm.height()); };
+        // Where the style draws a button's or a check box's caption.
+        const auto captionRoom = [w](QStyle::SubElement element, const QString& text) {
+            QStyleOptionButton option;
+            option.initFrom(w);
+            option.text = text;
+            return w->style()->subElementRect(element, &option, w).size();
+        };
         if (auto* bit = qobject_cast<const TBitBtn*>(w)) {
-            QStyleOptionButton option;
-            option.initFrom(bit);
-            check(bit, bit->text(), bit->ContentSize(),
-                  bit->style()->subElementRect(QStyle::SE_PushButtonContents, &option, bit).size());
+            check(bit, bit->text(), bit->ContentSize(), captionRoom(QStyle::SE_PushButtonContents, bit->text()));
         } else if (auto* button = qobject_cast<const QPushButton*>(w)) {
-            QStyleOptionButton option;
-            option.initFrom(button);
-            option.text = button->text();
-            check(button, button->text(), QSize(fm.horizontalAdvance(button->text()), fm.height()),
-                  button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size());
+            check(button, button->text(), textSize(button->text()),
+                  captionRoom(QStyle::SE_PushButtonContents, button->text()));
         } else if (auto* box = qobject_cast<const QCheckBox*>(w)) {
-            QStyleOptionButton option;
-            option.initFrom(box);
-            option.text = box->text();
-            check(box, box->text(), QSize(fm.horizontalAdvance(box->text()), fm.height()),
-                  box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).size());
+            check(box, box->text(), textSize(box->text()), captionRoom(QStyle::SE_CheckBoxContents, box->text()));
         } else if (auto* label = qobject_cast<const QLabel*>(w); label && !label->text().isEmpty()) {
             // A wrapping label grows to its text within its layout; only
             // the fixed one-line captions have a designed width.
             if (!label->wordWrap())
-                check(label, label->text(), QSize(fm.horizontalAdvance(label->text()), fm.height()),
-                      label->contentsRect().size());
+                check(label, label->text(), textSize(label->text()), label->contentsRect().size());
         }
     }
     return misfits;
