@@ -7,9 +7,7 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,33 +25,24 @@ private slots:
     void speaksTheDesktopsLanguage();
 
 private:
-    QJsonValue Client(const QStringList& args);
     // Repeats the client's command until its answer satisfies the check.
     QJsonValue WaitFor(const QStringList& args, const std::function<bool(const QJsonValue&)>& check);
     void OpenPicker(const QString& button = "Moraven/Выбрать файло");
 
-    QProcess bus_;
+    std::unique_ptr<AccessibilityBus> bus_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<RunningProgram> program_;
 };
 
 void RealAccessibilityTest::initTestCase()
 {
-    bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    QVERIFY2(bus_.waitForStarted(), "dbus-daemon is not installed");
-    QVERIFY(bus_.waitForReadyRead(10000));
-    const QByteArray address = bus_.readLine().trimmed();
-    QVERIFY(!address.isEmpty());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    // The program's toolkit speaks on the bus once a tool is listening; the
-    // desktop's setting that says so is not there without a desktop.
-    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    bus_ = std::make_unique<AccessibilityBus>();
+    QVERIFY2(bus_->Running(), "no session bus: is dbus-daemon installed?");
 }
 
 void RealAccessibilityTest::cleanupTestCase()
 {
-    bus_.terminate();
-    bus_.waitForFinished();
+    bus_.reset();
 }
 
 // The picker's folder: the program starts in it.
@@ -75,24 +64,12 @@ void RealAccessibilityTest::cleanup()
     dir_.reset();
 }
 
-QJsonValue RealAccessibilityTest::Client(const QStringList& args)
-{
-    QProcess client;
-    client.start("/usr/bin/python3", QStringList{ATSPI_CLIENT} + args);
-    if (!client.waitForFinished(30000) || client.exitCode() != 0) {
-        qWarning() << args << client.readAllStandardError();
-        return QJsonValue::Undefined;
-    }
-    const QByteArray out = client.readAllStandardOutput();
-    return QJsonDocument::fromJson("[" + out + "]").array().at(0);
-}
-
 QJsonValue RealAccessibilityTest::WaitFor(const QStringList& args,
                                           const std::function<bool(const QJsonValue&)>& check)
 {
     QJsonValue answer;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        answer = Client(args);
+        answer = Assistive(args);
         if (check(answer))
             break;
         QTest::qWait(200);
@@ -102,7 +79,7 @@ QJsonValue RealAccessibilityTest::WaitFor(const QStringList& args,
 
 void RealAccessibilityTest::OpenPicker(const QString& button)
 {
-    QCOMPARE(Client({"press", button}), QJsonValue(true));
+    QCOMPARE(Assistive({"press", button}), QJsonValue(true));
     QVERIFY(!WaitForWindow("Form2").isEmpty());  // the window title, never shown or read
 }
 
@@ -153,7 +130,7 @@ void RealAccessibilityTest::everyControlIsNamedAsTheScreenShowsIt()
     };
     for (auto it = expected.begin(); it != expected.end(); ++it)
         QCOMPARE(seen.value(it.key()), it.value());
-    QCOMPARE(Client({"value", "Moraven/Прогресс"}), QJsonValue(QJsonArray({0, 0, 100})));
+    QCOMPARE(Assistive({"value", "Moraven/Прогресс"}), QJsonValue(QJsonArray({0, 0, 100})));
 }
 
 void RealAccessibilityTest::picksFilesThroughTheListAndAddsThem()
@@ -167,14 +144,14 @@ void RealAccessibilityTest::picksFilesThroughTheListAndAddsThem()
                                                     QJsonArray({"b.jpg", "list item", false}),
                                                     QJsonArray({notUtf8, "list item", false})})));
 
-    QCOMPARE(Client({"select", "Выбор файлов/Файлы", "3"}), QJsonValue(true));
-    QCOMPARE(Client({"select", "Выбор файлов/Файлы", "1"}), QJsonValue(true));
-    const QJsonValue selected = Client({"list", "Выбор файлов/Файлы"});
+    QCOMPARE(Assistive({"select", "Выбор файлов/Файлы", "3"}), QJsonValue(true));
+    QCOMPARE(Assistive({"select", "Выбор файлов/Файлы", "1"}), QJsonValue(true));
+    const QJsonValue selected = Assistive({"list", "Выбор файлов/Файлы"});
     QCOMPARE(selected["items"][1][2], QJsonValue(true));
     QCOMPARE(selected["items"][2][2], QJsonValue(false));
     QCOMPARE(selected["items"][3][2], QJsonValue(true));
 
-    QCOMPARE(Client({"press", "Выбор файлов/Добавить в список"}), QJsonValue(true));
+    QCOMPARE(Assistive({"press", "Выбор файлов/Добавить в список"}), QJsonValue(true));
     const QJsonValue jobs = WaitFor({"list", "Moraven/Список файлов"}, [](const QJsonValue& l) { return l["count"] == 2; });
     QCOMPARE(jobs["items"], QJsonValue(QJsonArray({QJsonArray({"a2.jpg", "list item", false}),
                                                    QJsonArray({notUtf8, "list item", false})})));

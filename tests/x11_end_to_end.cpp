@@ -7,7 +7,6 @@
 #include "support/real_window.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QTest>
@@ -26,15 +25,9 @@ namespace {
 constexpr int kPatience = 60000;
 
 // Places within the windows, as the forms lay them out.
-const QPoint kChooseFiles(176 + 48, 88 + 12);    // "Выбрать файло"
 const QPoint kPattern(280 + 64, 32 + 8);         // "Маска:", above the part Edit2 covers
 const QPoint kFirstNumber(280 + 64, 48 + 12);    // "Первое значение:"
 const QPoint kKeepSuffix(272 + 40, 120 + 8);     // "Хранить расширения"
-const QPoint kRename(176 + 48, 120 + 12);        // "Переименовать"
-const QPoint kExit(368 + 24, 144 + 20);          // "Выход"
-const QPoint kAddToList(8 + 112, 144 + 12);      // "Добавить в список", on the picker
-const QRect kJobList(8, 32, 169, 134);
-const QRect kFileList(8, 8, 225, 137);
 constexpr int kJobRow = 13;
 constexpr int kFileRow = 16;
 
@@ -73,31 +66,14 @@ QString CurrentDirectory(QProcess& program)
     return QFileInfo(QString("/proc/%1/cwd").arg(program.processId())).symLinkTarget();
 }
 
-QMap<QString, QString> Settings(const QString& path)
-{
-    QMap<QString, QString> values;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return values;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            values[line.left(eq)] = line.mid(eq + 1).trimmed();
-    }
-    return values;
-}
-
 // Opens the picker and waits until it is fully out with `files` names in its file list.
 QPoint OpenPicker(const QPoint& main, int files)
 {
-    Click(main, kChooseFiles);
-    const QString pickerId = WaitForWindow("Form2", kPatience);
-    if (pickerId.isEmpty())
+    const QPoint picker = OpenPickerBeneath(main);
+    if (picker.isNull())
         return {};
-    const QPoint picker = main + QPoint(0, 226);
     const bool out = WaitFor([&] {
-        return WindowGeometry(pickerId) == QRect(picker, QSize(418, 213))
-               && InRow(picker, kFileList, kFileRow, files - 1, IsLime) > 10
+        return InRow(picker, kFileList, kFileRow, files - 1, IsLime) > 10
                && InRow(picker, kFileList, kFileRow, files, IsLime) == 0;
     });
     return out ? picker : QPoint();
@@ -164,7 +140,7 @@ void RealEndToEndTest::numbersFramesAndKeepsThePatternForTheNextStart()
         QVERIFY2(Ended(program.process()), "the program did not end cleanly on \"Выход\"");
     }
 
-    const QMap<QString, QString> saved = Settings(folder + "/moraven/renamer.ini");
+    const QMap<QString, QString> saved = SavedSettings(folder + "/moraven/renamer.ini");
     QCOMPARE(saved.value("Mask"), QString("shot###"));
     QCOMPARE(saved.value("FirNum"), QString("7"));
     QCOMPARE(saved.value("Ext"), QString("1"));
@@ -215,8 +191,8 @@ void RealEndToEndTest::numbersFramesAndKeepsThePatternForTheNextStart()
         Xdotool({"key", "Escape"});
         QVERIFY2(Ended(program.process()), "the program did not end cleanly on Esc");
     }
-    QCOMPARE(Settings(folder + "/moraven/renamer.ini").value("FirNum"), QString("20"));
-    QCOMPARE(Settings(folder + "/moraven/renamer.ini").value("Mask"), QString("shot###"));
+    QCOMPARE(SavedSettings(folder + "/moraven/renamer.ini").value("FirNum"), QString("20"));
+    QCOMPARE(SavedSettings(folder + "/moraven/renamer.ini").value("Mask"), QString("shot###"));
 }
 
 QTEST_MAIN(RealEndToEndTest)

@@ -19,16 +19,6 @@ namespace {
 
 constexpr int kPatience = 60000;
 
-// One key or chord at a time, with the pause a person leaves; a key pressed
-// during a slide waits in the queue like any other.
-void Keys(const QStringList& keys)
-{
-    for (const QString& key : keys) {
-        Xdotool({"key", "--delay", "80", key});
-        QTest::qWait(150);
-    }
-}
-
 void Type(const QString& text)
 {
     Xdotool({"type", "--delay", "60", text});
@@ -62,28 +52,28 @@ void RealKeyboardTest::wholeJobWithKeysAlone()
     QVERIFY(WaitFor([&] { return ActiveWindow() == main; }));
 
     // The first Tab stop is "Маска:"; two Tabs on, "Выбрать файло".
-    Keys({"Tab", "Tab", "space"});
+    PressKeys({"Tab", "Tab", "space"});
     const QString picker = WaitForWindow("Form2", kPatience);
     QVERIFY(!picker.isEmpty());
     QVERIFY2(WaitFor([&] { return ActiveWindow() == picker; }, kPatience), "the picker never takes the focus");
 
     // From the file list back to the folder list, whose last entry is the one
     // subfolder; Enter opens it.
-    Keys({"shift+Tab", "End", "Return", "Tab"});
+    PressKeys({"shift+Tab", "End", "Return", "Tab"});
     // f1 to f3: the first, and Shift+Down twice. Enter adds them.
-    Keys({"Down", "shift+Down", "shift+Down", "Return"});
+    PressKeys({"Down", "shift+Down", "shift+Down", "Return"});
 
-    Keys({"F6"});
+    PressKeys({"F6"});
     QVERIFY2(WaitFor([&] { return ActiveWindow() == main; }), "F6 does not lead back to the main window");
     // The focus is back on "Выбрать файло"; "Переименовать", then the job list.
     // f1 goes: it is the first entry.
-    Keys({"Tab", "Tab", "Home", "Delete"});
+    PressKeys({"Tab", "Tab", "Home", "Delete"});
     // Back to "Маска:" (four stops up), then the first number; Enter runs.
-    Keys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"});
+    PressKeys({"shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"});
     Type("shot##");
-    Keys({"Tab"});
+    PressKeys({"Tab"});
     Type("7");
-    Keys({"Return"});
+    PressKeys({"Return"});
 
     const QStringList expected = {"f1.jpg", "f4.jpg", "shot07", "shot08"};
     QVERIFY2(WaitFor([&] { return FilesIn(frames) == expected; }, kPatience),

@@ -40,23 +40,7 @@ private slots:
 namespace {
 
 constexpr int kPatience = 60000;
-const QPoint kRename(176 + 48, 120 + 12);  // "Переименовать"
-const QPoint kExit(368 + 24, 144 + 20);    // "Выход"
-const QPoint kChooseFiles(176 + 48, 88 + 12);  // "Выбрать файло"
-const QRect kFileList(8, 8, 225, 137);          // on the picker
-const QRect kJobList(8, 32, 169, 134);
 const std::string kNotUtf8 = "\xff\xfe" "01.png";
-
-void Click(const QPoint& at)
-{
-    Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
-    Xdotool({"click", "1"});
-}
-
-QStringList VisibleWindows(const QString& title)
-{
-    return Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}).split('\n', Qt::SkipEmptyParts);
-}
 
 QString CurrentDirectory(const QProcess& program)
 {
@@ -122,26 +106,6 @@ QPoint MainWindow(QString* windowId = nullptr)
     if (place.x() < 0)
         qWarning() << "no main window; windows titled Moraven:" << VisibleWindows("Moraven");
     return place;
-}
-
-// The one box that names the refused files; empty when none shows.
-QString RefusalBox(const QPoint& window)
-{
-    if (!WaitFor([] { return VisibleWindows("Moraven").size() == 2; }))
-        return {};
-    for (const QString& id : VisibleWindows("Moraven"))
-        if (WindowGeometry(id).topLeft() != window)
-            return id;
-    return {};
-}
-
-// Closed with Enter, as a user would.
-void CloseBox(const QString& box)
-{
-    const QRect boxPlace = WindowGeometry(box);
-    Xdotool({"mousemove", QString::number(boxPlace.center().x()), QString::number(boxPlace.center().y())});
-    Xdotool({"key", "Return"});
-    QVERIFY(WaitFor([] { return VisibleWindows("Moraven").size() == 1; }));
 }
 
 void RenameAndLeave(QProcess& program, const QPoint& window, const Frames& frames, const std::string& last)
@@ -213,12 +177,8 @@ Qt::DropAction DragOnto(const QPoint& target, const QByteArray& uriList, const s
 // list, which hands the drop to its window; the picker then shows that folder.
 void DropFolderOntoThePicker(QProcess& program, const QPoint& window, const std::string& path)
 {
-    Click(window + kChooseFiles);
-    const QString pickerId = WaitForWindow("Form2", kPatience);
-    QVERIFY(!pickerId.isEmpty());
-    const QPoint picker = window + QPoint(0, 226);
-    QVERIFY(WaitFor([&] { return WindowGeometry(pickerId) == QRect(picker, QSize(418, 213)); }));
-    QTest::qWait(300);
+    const QPoint picker = OpenPickerBeneath(window);
+    QVERIFY2(!picker.isNull(), "the picker did not slide out");
     const QString folder = QString::fromStdString(path);
     auto moved = [&] { return CurrentDirectory(program) == folder; };
     QCOMPARE(DragOnto(picker + kFileList.center(), FileUri(path) + "\r\n", moved), Qt::CopyAction);
@@ -284,7 +244,7 @@ void RealOpenFilesTest::startsWithFilesFromTheCommandLine()
     QVERIFY(window.x() >= 0);
 
     // One box names the two refused files; Enter over it closes it.
-    const QString box = RefusalBox(window);
+    const QString box = BoxBesideMainWindow(window);
     QVERIFY(!box.isEmpty());
     const QRect boxPlace = WindowGeometry(box);
     // The box belongs to the main window: it stays above it, opens centred over
@@ -296,7 +256,7 @@ void RealOpenFilesTest::startsWithFilesFromTheCommandLine()
     const QPoint offCentre = boxPlace.center() - QRect(window, QSize(kMainWidth, kMainHeight)).center();
     QVERIFY2(qAbs(offCentre.x()) <= 2 && offCentre.y() >= -2 && offCentre.y() <= 30,
              qPrintable(QString("the box is %1, %2 off the main window's centre").arg(offCentre.x()).arg(offCentre.y())));
-    CloseBox(box);
+    AnswerBox(box);
 
     QCOMPARE(CurrentDirectory(program), QString::fromStdString(frames.root + "/frames"));
     RenameAndLeave(program, window, frames, "shot3.png");
@@ -346,9 +306,9 @@ void RealOpenFilesTest::namesAfterDoubleDashAreOnlyNames()
     const QPoint window = MainWindow();
     QVERIFY(window.x() >= 0);
     if (refused) {
-        const QString box = RefusalBox(window);
+        const QString box = BoxBesideMainWindow(window);
         QVERIFY2(!box.isEmpty(), "no box for the missing name");
-        CloseBox(box);
+        AnswerBox(box);
     }
     else
         QTest::qWait(500);
@@ -471,7 +431,7 @@ void RealOpenFilesTest::aCopyStaysInTheListsFolderAndReplacesNothingUnasked()
     // The first copy meets the kept file and says so; OK goes on with the next.
     Click(window + kRename);
     QVERIFY2(WaitFor([] { return VisibleWindows("ErRoR").size() == 1; }, kPatience), "no box for the kept file");
-    CloseBox(VisibleWindows("ErRoR").front());
+    AnswerBox(VisibleWindows("ErRoR").front());
     QVERIFY2(WaitFor([&] { return frames.In("frames/shot2.png") != "<missing>"; }, kPatience),
              "the run never reached the last entry");
     Click(window + kExit);

@@ -19,6 +19,14 @@ inline constexpr QRect PickerRect(int mainHeight, int pickerHeight)
     return QRect(kMainOrigin.x(), kMainOrigin.y() + mainHeight, kMainWidth, pickerHeight);
 }
 
+// The controls the tests press or look at, within their windows.
+inline constexpr QPoint kChooseFiles(176 + 48, 88 + 12);  // "Выбрать файло"
+inline constexpr QPoint kRename(176 + 48, 120 + 12);      // "Переименовать"
+inline constexpr QPoint kExit(368 + 24, 144 + 20);        // "Выход"
+inline constexpr QRect kJobList(8, 32, 169, 134);
+inline constexpr QRect kFileList(8, 8, 225, 137);         // on the picker
+inline constexpr QPoint kAddToList(8 + 112, 144 + 12);    // "Добавить в список", on the picker
+
 // The job list's red and the window's lime, allowing for anti-aliasing.
 inline bool IsRed(QRgb c)
 {

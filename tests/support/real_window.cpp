@@ -1,9 +1,14 @@
 #include "support/real_window.h"
 
 #include "platform/x11_atom.h"
+#include "support/layout.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPalette>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -46,6 +51,11 @@ QString WaitForWindow(const QString& title, int timeoutMs)
     return {};
 }
 
+QStringList VisibleWindows(const QString& title)
+{
+    return Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}).split('\n', Qt::SkipEmptyParts);
+}
+
 QString WaitForMainWindow(int settleMs)
 {
     const QString id = WaitForWindow(QStringLiteral("Moraven"));
@@ -71,6 +81,61 @@ void Click(int x, int y, int times)
 {
     Xdotool({"mousemove", QString::number(x), QString::number(y)});
     Xdotool({"click", "--repeat", QString::number(times), "--delay", "80", "1"});
+}
+
+void PressKeys(const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        Xdotool({"key", "--delay", "80", key});
+        QTest::qWait(150);
+    }
+}
+
+QPoint OpenPickerBeneath(const QPoint& main)
+{
+    Click(main.x() + kChooseFiles.x(), main.y() + kChooseFiles.y());
+    const QString pickerId = WaitForWindow("Form2", 60000);
+    if (pickerId.isEmpty())
+        return {};
+    const QPoint picker = main + QPoint(0, kMainHeight);
+    if (!WaitFor([&] { return WindowGeometry(pickerId) == QRect(picker, QSize(kMainWidth, 213)); }))
+        return {};
+    QTest::qWait(300);
+    return picker;
+}
+
+QString BoxBesideMainWindow(const QPoint& main)
+{
+    if (!WaitFor([] { return VisibleWindows("Moraven").size() == 2; }))
+        return {};
+    for (const QString& id : VisibleWindows("Moraven"))
+        if (WindowGeometry(id).topLeft() != main)
+            return id;
+    return {};
+}
+
+void AnswerBox(const QString& box, const char* key)
+{
+    const QString title = Xdotool({"getwindowname", box});
+    const QRect place = WindowGeometry(box);
+    // With no window manager the keyboard goes to the window under the pointer.
+    Xdotool({"mousemove", QString::number(place.center().x()), QString::number(place.center().y())});
+    Xdotool({"key", QString::fromLatin1(key)});
+    QVERIFY2(WaitFor([&] { return !VisibleWindows(title).contains(box); }), "the box stayed");
+}
+
+QMap<QString, QString> SavedSettings(const QString& path)
+{
+    QMap<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            values[line.left(eq)] = line.mid(eq + 1).trimmed();
+    }
+    return values;
 }
 
 QImage GrabScreen()
@@ -138,6 +203,39 @@ WhiteBackdrop::WhiteBackdrop() : impl_(new Impl)
 WhiteBackdrop::~WhiteBackdrop()
 {
     delete impl_;
+}
+
+AccessibilityBus::AccessibilityBus()
+{
+    bus_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    if (!bus_.waitForStarted() || !bus_.waitForReadyRead(10000))
+        return;
+    const QByteArray address = bus_.readLine().trimmed();
+    if (address.isEmpty())
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    // The toolkit speaks on the bus once a tool is listening; the desktop's
+    // setting that says so is not there without a desktop.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    running_ = true;
+}
+
+AccessibilityBus::~AccessibilityBus()
+{
+    bus_.terminate();
+    bus_.waitForFinished();
+}
+
+QJsonValue Assistive(const QStringList& args)
+{
+    QProcess client;
+    client.start("/usr/bin/python3", QStringList{ATSPI_CLIENT} + args);
+    if (!client.waitForFinished(30000) || client.exitCode() != 0) {
+        qWarning() << args << client.readAllStandardError();
+        return QJsonValue::Undefined;
+    }
+    const QByteArray out = client.readAllStandardOutput();
+    return QJsonDocument::fromJson("[" + out + "]").array().at(0);
 }
 
 // One folder for every start of a test program: the settings and the start directory.

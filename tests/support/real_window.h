@@ -2,6 +2,9 @@
 // Helpers for tests that start the real program under Xvfb and look at it from
 // outside the process, through xdotool and screen grabs.
 #include <QImage>
+#include <QJsonValue>
+#include <QMap>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -18,6 +21,9 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 60000);
 // Waits for a visible top-level window with this exact title; returns its id,
 // or an empty string when none shows in time.
 QString WaitForWindow(const QString& title, int timeoutMs = 10000);
+
+// The visible top-level windows with this exact title.
+QStringList VisibleWindows(const QString& title);
 
 // The program's main window ("Moraven") once it shows, given settleMs more to
 // be placed and drawn: its id, or an empty string when it did not show in time.
@@ -46,6 +52,30 @@ void CloseFromOutside(const QString& windowId);
 
 // Moves the pointer to a place on the screen and clicks the left button.
 void Click(int x, int y, int times = 1);
+inline void Click(const QPoint& at)
+{
+    Click(at.x(), at.y());
+}
+
+// One key or chord at a time, with the pause a person leaves; a key pressed
+// during a slide waits in the queue like any other.
+void PressKeys(const QStringList& keys);
+
+// Opens the picker with "Выбрать файло" on the main window at `main` and waits
+// until it has slid out beneath it: its place, or a null point when it did not.
+QPoint OpenPickerBeneath(const QPoint& main);
+
+// The one box titled as the main window ("Moraven") besides the main window
+// at `main`; empty when none shows in time.
+QString BoxBesideMainWindow(const QPoint& main);
+
+// Answers the box with a key pressed over it, as a user would: Return for its
+// default button, Escape for "Отмена". Fails the test unless the box goes.
+void AnswerBox(const QString& box, const char* key = "Return");
+
+// The keys of a settings file such as renamer.ini with their values, the
+// sections aside; empty when the file cannot be read.
+QMap<QString, QString> SavedSettings(const QString& path);
 
 // A plain white window covering the screen, so whatever a program leaves
 // undrawn shows white behind it.
@@ -58,6 +88,24 @@ private:
     struct Impl;
     Impl* impl_;
 };
+
+// A session bus of the test program's own, on which the toolkit of every
+// program started after it speaks to assistive tools as under a desktop.
+class AccessibilityBus {
+public:
+    AccessibilityBus();
+    ~AccessibilityBus();
+    // Whether dbus-daemon started and gave its address.
+    bool Running() const { return running_; }
+
+private:
+    QProcess bus_;
+    bool running_ = false;
+};
+
+// What the assistive client (support/atspi_client.py) answers to the command,
+// read as JSON; undefined when it failed.
+QJsonValue Assistive(const QStringList& args);
 
 // Starts the program named by $MORAVEN_EXE. The plain constructor gives every
 // start in a test program the same folder for $XDG_CONFIG_HOME and as its
