@@ -58,6 +58,22 @@ QPushButton* ButtonOf(QWidget* dialog, const QString& text)
     return nullptr;
 }
 
+// F3 with the focus in the job list, as a keyboard user opens the preview:
+// the dialog once the focus is in it, or nullptr.
+QDialog* PreviewByKey()
+{
+    QApplication::setActiveWindow(Form1);
+    if (!QTest::qWaitForWindowActive(Form1))
+        return nullptr;
+    Form1->List1->setFocus();
+    QTest::keyClick(Form1->List1, Qt::Key_F3);
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    const bool focused = dialog && QTest::qWaitFor([dialog] {
+        return QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog;
+    });
+    return focused ? dialog : nullptr;
+}
+
 // The dialog's one text: a screen reader reads it as the dialog opens.
 QString SummaryOf(QWidget* dialog)
 {
@@ -203,21 +219,14 @@ void FrameOrderTest::previewByKeyboard()
     QVERIFY(!QApplication::activeModalWidget());
     QTest::keyClick(Form1->Edit1, Qt::Key_F3);
     QVERIFY(!QApplication::activeModalWidget());
-    Form1->List1->setFocus();
-    QTest::keyClick(Form1->List1, Qt::Key_F3);
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    QDialog* dialog = PreviewByKey();
     QVERIFY(dialog);
-    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog);
 
     // Esc closes it, and so does Enter on "Закрыть"; nothing is renamed.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!QApplication::activeModalWidget());
-    QApplication::setActiveWindow(Form1);
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-    Form1->List1->setFocus();
-    QTest::keyClick(Form1->List1, Qt::Key_F3);
-    dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog);
+    dialog = PreviewByKey();
+    QVERIFY(dialog);
     ButtonOf(dialog, "Закрыть")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(!QApplication::activeModalWidget());
@@ -225,12 +234,8 @@ void FrameOrderTest::previewByKeyboard()
 
     // Tab reaches every button, each with a name a screen reader reads; Enter
     // starts the run, which asks nothing more: the findings were in view.
-    QApplication::setActiveWindow(Form1);
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-    Form1->List1->setFocus();
-    QTest::keyClick(Form1->List1, Qt::Key_F3);
-    dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == dialog);
+    dialog = PreviewByKey();
+    QVERIFY(dialog);
     QCOMPARE(dialog->accessibleName(), QStringLiteral("Предпросмотр"));
     QStringList reached;
     for (int i = 0; i < 4; ++i) {

@@ -185,6 +185,21 @@ void DropFolderOntoThePicker(QProcess& program, const QPoint& window, const std:
     QVERIFY(moved());
 }
 
+// Starts the program with the shell command and, once its window has
+// settled, drops the folder onto the picker; the main window's place.
+QPoint StartAndDropFolder(QProcess& program, Frames& frames, const char* command, const std::string& folder)
+{
+    frames.Start(program, command);
+    const QPoint window = MainWindow();
+    if (window.x() < 0) {
+        QTest::qFail("the main window never showed", __FILE__, __LINE__);
+        return window;
+    }
+    QTest::qWait(500);
+    DropFolderOntoThePicker(program, window, folder);
+    return window;
+}
+
 }  // namespace
 
 void RealOpenFilesTest::answersInATerminal_data()
@@ -355,11 +370,7 @@ void RealOpenFilesTest::opensAFolderDroppedOntoThePicker()
     WhiteBackdrop backdrop;
     Frames frames;
     QProcess program;
-    frames.Start(program, "exec \"$MORAVEN_EXE\"");
-    const QPoint window = MainWindow();
-    QVERIFY(window.x() >= 0);
-    QTest::qWait(500);
-    DropFolderOntoThePicker(program, window, frames.root + "/other");
+    StartAndDropFolder(program, frames, "exec \"$MORAVEN_EXE\"", frames.root + "/other");
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(frames.In("other/x.png"), std::string("x"));
@@ -417,14 +428,10 @@ void RealOpenFilesTest::aCopyStaysInTheListsFolderAndReplacesNothingUnasked()
     QCOMPARE(stat((frames.root + "/frames/shot1.png").c_str(), &kept), 0);
     WriteFile(frames.root + "/config/moraven/renamer.ini",
               "[Main]\nCurDir=" + frames.root + "/saved\nMask=shot#\nFirNum=1\nExt=1\nCopy=1\nRewrite=0\n");
-    QProcess program;
-    frames.Start(program, "exec \"$MORAVEN_EXE\" frames/a.png frames/b.png");
-    const QPoint window = MainWindow();
-    QVERIFY(window.x() >= 0);
-    QTest::qWait(500);
-
     // The picker goes to the folder of namesakes, dropped onto it.
-    DropFolderOntoThePicker(program, window, frames.root + "/other");
+    QProcess program;
+    const QPoint window =
+        StartAndDropFolder(program, frames, "exec \"$MORAVEN_EXE\" frames/a.png frames/b.png", frames.root + "/other");
     if (QTest::currentTestFailed())
         return;
 
