@@ -38,7 +38,8 @@ void TForm1::N4Click(TObject*)
     const std::string caption = Application->Title();
     const std::optional<RunPlan> plan = ReadLastRunPlan();
     if (!plan) {
-        Application->MessageBox(Tr("Clip command", "Кадров нет: переименования не было или оно отменено."), caption, MB_OK);
+        Application->MessageBox(Tr("Clip command", "Кадров нет: переименования не было или оно отменено."), caption,
+                                MB_OK);
         return;
     }
     const std::optional<std::string> extension = FramesExtension(*plan);
@@ -54,9 +55,11 @@ void TForm1::N4Click(TObject*)
     if (clip.refusal.empty() && !QByteArrayView(clip.command.data(), qsizetype(clip.command.size())).isValidUtf8())
         clip = {{}, Tr("Clip command", "Имя папки или маска не в UTF-8: такую команду не передать текстом.")};
     if (!clip.refusal.empty()) {
-        Application->MessageBox(Filled(Tr("Clip command", "Команду для ffmpeg не составить. %1"), {clip.refusal}), caption, MB_OK);
+        Application->MessageBox(Filled(Tr("Clip command", "Команду для ffmpeg не составить. %1"), {clip.refusal}),
+                                caption, MB_OK);
         return;
     }
     QGuiApplication::clipboard()->setText(QString::fromStdString(clip.command));
-    Application->MessageBox(Filled(Tr("Clip command", "Команда скопирована в буфер обмена:\n\n%1"), {clip.command}), caption, MB_OK);
+    Application->MessageBox(Filled(Tr("Clip command", "Команда скопирована в буфер обмена:\n\n%1"), {clip.command}),
+                            caption, MB_OK);
 }

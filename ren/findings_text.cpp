@@ -22,8 +22,9 @@ std::string DisorderText(const std::vector<std::string_view>& entries, const Fin
         ;
     const std::string first(entries[at]), higher(entries[before]);
     if (disorder.count == 1)
-        return Filled(Tr("Preview", "Номера идут не по порядку: «%1» стоит после «%2». Кадры лягут в ролик вперемешку."),
-                      {first, higher});
+        return Filled(
+            Tr("Preview", "Номера идут не по порядку: «%1» стоит после «%2». Кадры лягут в ролик вперемешку."),
+            {first, higher});
     return Filled(Tr("Preview", "Номера идут не по порядку: «%1» стоит после «%2», и таких мест %3. "
                                 "Кадры лягут в ролик вперемешку."),
                   {first, higher, std::to_string(disorder.count)});

@@ -143,13 +143,15 @@ void TForm1::CreateControls()
 
     Button3 = new TBitBtn(this, "Button3", Tr("Main window", "Выход"), DoorGlyph, TBitBtn::blGlyphTop);
     PlaceControl(Button3, "Button3", 368, 144, 49, 41);
-    BitBtn1 = new TBitBtn(this, "BitBtn1", Tr("Main window", "Убрать из списка"), ArrowDownGlyph, TBitBtn::blGlyphRight);
+    BitBtn1 =
+        new TBitBtn(this, "BitBtn1", Tr("Main window", "Убрать из списка"), ArrowDownGlyph, TBitBtn::blGlyphRight);
     PlaceControl(BitBtn1, "BitBtn1", 8, 168, 169, 25);
 
     PopupMenu1 = new TPopupMenu(List1, "PopupMenu1");
     N1 = new TMenuItem(PopupMenu1, "N1", Tr("Main window", "Выбрать все"), QKeySequence(Qt::CTRL | Qt::Key_A));
     N2 = new TMenuItem(PopupMenu1, "N2", Tr("Main window", "Предпросмотр"), QKeySequence(Qt::Key_F3));
-    N3 = new TMenuItem(PopupMenu1, "N3", Tr("Main window", "Отменить переименование"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    N3 = new TMenuItem(PopupMenu1, "N3", Tr("Main window", "Отменить переименование"),
+                       QKeySequence(Qt::CTRL | Qt::Key_Z));
     N4 = new TMenuItem(PopupMenu1, "N4", Tr("Main window", "Команда для ffmpeg"), QKeySequence());
 
     DefaultButton = Button2;

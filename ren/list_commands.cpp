@@ -12,7 +12,8 @@ void TForm1::BitBtn1Click(TObject*)
     const int removed = List1->SelCount();
     List1->DeleteSelected();
     if (removed > 0)
-        Announce(this, QString::fromStdString(Filled(Tr("Main window", "Убрано из списка: %1"), {std::to_string(removed)})));
+        Announce(this,
+                 QString::fromStdString(Filled(Tr("Main window", "Убрано из списка: %1"), {std::to_string(removed)})));
 }
 
 void TForm1::List1KeyDown(TObject* Sender, int Key)

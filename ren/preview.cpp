@@ -146,11 +146,14 @@ std::string Summary(const RunInputs& in, const ListFindings& found)
             const std::string count =
                 CountOf(found.existing.count, Tr("Preview", "новое имя|новых имени|новых имён"));
             const std::string names = NamesAt(in.entries, found.existing, &in.naming);
-            lines.push_back(Filled(
-                !in.shape.copying ? Tr("Preview", "Уже есть в папке: %1 (%2); переименование их не тронет и скажет об ошибке.")
-                : in.overwrite    ? Tr("Preview", "Уже есть в папке: %1 (%2); копия заменит эти файлы.")
-                                  : Tr("Preview", "Уже есть в папке: %1 (%2); копирование их не тронет и скажет об ошибке."),
-                {count, names}));
+            std::string line;
+            if (!in.shape.copying)
+                line = Tr("Preview", "Уже есть в папке: %1 (%2); переименование их не тронет и скажет об ошибке.");
+            else if (in.overwrite)
+                line = Tr("Preview", "Уже есть в папке: %1 (%2); копия заменит эти файлы.");
+            else
+                line = Tr("Preview", "Уже есть в папке: %1 (%2); копирование их не тронет и скажет об ошибке.");
+            lines.push_back(Filled(line, {count, names}));
         }
         if (found.outOfRange.count)
             lines.push_back(Filled(Tr("Preview", "Номера больше 2147483647: %1 (%2) имени не получат."),

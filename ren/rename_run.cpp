@@ -80,10 +80,9 @@ std::string RenameOrCopy(RunJournal& journal, int32_t index, const std::string& 
 // the user goes on with the next entry.
 bool GoOnAfterFailure(const std::string& entry, bool copying, const std::string& reason)
 {
-    const std::string text =
-        Filled(copying ? Tr("Run", "Не могу скопировать файл %1! ::]") : Tr("Run", "Не могу переименовать файл %1! ::]"),
-               {entry}) +
-        "\n" + reason;
+    const std::string failed =
+        copying ? Tr("Run", "Не могу скопировать файл %1! ::]") : Tr("Run", "Не могу переименовать файл %1! ::]");
+    const std::string text = Filled(failed, {entry}) + "\n" + reason;
     return Application->MessageBox(text, "ErRoR", MB_OKCANCEL, Tr("Run", "Пропустить этот файл и продолжить"),
                                    Tr("Run", "Остановить на этом файле")) == IDOK;
 }

@@ -73,7 +73,8 @@ ClipCommand FfmpegCommand(const ClipFrames& frames, const std::string& frameRate
     const size_t afterPlaces = frames.pattern.find_first_not_of('#', firstPlace);
     const size_t width = (afterPlaces == std::string::npos ? frames.pattern.size() : afterPlaces) - firstPlace;
     if (afterPlaces != std::string::npos && frames.pattern.find('#', afterPlaces) != std::string::npos)
-        return {{}, Tr("Clip command", "Знаки # в маске стоят не подряд: ffmpeg понимает номер кадра только одним куском.")};
+        return {{}, Tr("Clip command",
+                       "Знаки # в маске стоят не подряд: ffmpeg понимает номер кадра только одним куском.")};
     if (!IsPositiveFrameRate(frameRate))
         return {{}, Filled(Tr("Clip command", "В поле Framerate не положительное число: «%1»."), {frameRate})};
     if (frames.count < 1 || frames.firstNumber < 0)
@@ -84,7 +85,8 @@ ClipCommand FfmpegCommand(const ClipFrames& frames, const std::string& frameRate
     for (size_t i = 0; i < width && limit <= INT32_MAX; ++i)
         limit *= 10;
     if (int64_t(frames.firstNumber) + frames.count - 1 >= limit)
-        return {{}, Filled(Tr("Clip command", "Номера кадров не помещаются в %1 знак(а) маски."), {std::to_string(width)})};
+        return {{}, Filled(Tr("Clip command", "Номера кадров не помещаются в %1 знак(а) маски."),
+                           {std::to_string(width)})};
 
     const std::string prefix = frames.pattern.substr(0, firstPlace);
     const std::string suffix = afterPlaces == std::string::npos ? std::string() : frames.pattern.substr(afterPlaces);
