@@ -52,8 +52,9 @@ void TBitBtn::paintEvent(QPaintEvent*)
     const QSize g = glyph.size();
     const QFontMetrics fm(font());
     const QSize t(fm.horizontalAdvance(text()), fm.height());
-    const int blockW = ContentSize().width();
-    const int blockH = ContentSize().height();
+    const QSize block = ContentSize();
+    const int blockW = block.width();
+    const int blockH = block.height();
     QPoint origin((width() - blockW) / 2, (height() - blockH) / 2);
     if (isDown())
         origin += QPoint(1, 1);
