@@ -16,7 +16,7 @@
 #include "ren/job_folder.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
-#include "ren/run_journal.h"
+#include "run/run_journal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

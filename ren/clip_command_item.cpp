@@ -4,7 +4,7 @@
 #include "renaming/clip_command.h"
 #include "renaming/pattern.h"
 #include "ren/ren.h"
-#include "ren/run_journal.h"
+#include "run/run_journal.h"
 #include "renaming/wording.h"
 
 #include <QByteArrayView>

@@ -10,11 +10,11 @@
 #include "engine/fileops.h"
 #include "renaming/new_name.h"
 #include "renaming/pattern.h"
-#include "ren/failure_reason.h"
+#include "run/failure_reason.h"
 #include "ren/job_folder.h"
 #include "ren/ren.h"
 #include "ren/run_risks.h"
-#include "ren/run_journal.h"
+#include "run/run_journal.h"
 #include "renaming/wording.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "engine/record_file.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
-#include "ren/run_journal.h"
-#include "ren/undo.h"
+#include "run/run_journal.h"
+#include "run/undo.h"
 #include "renaming/wording.h"
 
 #include <algorithm>

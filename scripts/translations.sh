@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lupdate=${LUPDATE:-/usr/lib/qt6/bin/lupdate}
-sources=(renaming engine platform ren Unit2 app)
+sources=(renaming engine run platform ren Unit2 app)
 options=(-silent -locations none -no-obsolete -no-ui-lines -source-language ru -tr-function-alias translate+=Tr)
 
 check=false

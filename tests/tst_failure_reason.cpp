@@ -1,5 +1,5 @@
 // The reason line of the "ErRoR" box, from the errno of the failed operation.
-#include "ren/failure_reason.h"
+#include "run/failure_reason.h"
 
 #include <QTest>
 

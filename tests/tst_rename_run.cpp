@@ -4,7 +4,7 @@
 #include "support/fixture.h"
 
 #include "Unit2/Unit2.h"
-#include "ren/failure_reason.h"
+#include "run/failure_reason.h"
 #include "ren/job_folder.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"

@@ -11,8 +11,8 @@
 #include "Unit2/Unit2.h"
 #include "engine/record_file.h"
 #include "ren/ren.h"
-#include "ren/run_journal.h"
-#include "ren/undo.h"
+#include "run/run_journal.h"
+#include "run/undo.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ren/failure_reason.h"
+#include "run/failure_reason.h"
 
 #include "renaming/wording.h"
 

@@ -1,7 +1,7 @@
-#include "ren/undo.h"
+#include "run/undo.h"
 
 #include "engine/fileops.h"
-#include "ren/run_journal.h"
+#include "run/run_journal.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "ren/run_journal.h"
+#include "run/run_journal.h"
 
 #include "engine/fileops.h"
 #include "engine/folder_names.h"
