@@ -4,7 +4,7 @@
 #include "Unit2/Unit2.h"
 
 #include "engine/errors.h"
-#include "ren/job_folder.h"
+#include "ren/job_list.h"
 #include "ren/ren.h"
 
 void TForm2::dir1Change(TObject*)

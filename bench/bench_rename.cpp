@@ -13,7 +13,7 @@
 #include "support/bench_program.h"
 
 #include "Unit2/Unit2.h"
-#include "ren/job_folder.h"
+#include "ren/job_list.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 #include "run/run_journal.h"
@@ -129,8 +129,7 @@ double FormsRun(const char* from, const char* pattern, int count, bool copy)
         entries.push_back(Numbered(from, i));
     // The files are in the picker's folder, as if added from it.
     Form1->List1->Clear();
-    JobListTakesFrom(Form2->Folder());
-    Form1->List1->Assign(std::move(entries));
+    AddToJobList(Form2->Folder(), std::move(entries));
     Form1->Edit1->SetText(pattern);
     Form1->Edit2->SetText("0");
     Form1->c3->SetChecked(copy);
@@ -234,7 +233,8 @@ int main(int argc, char** argv)
     auto planOf = [&](bool copying) {
         const PlanHeader header{{}, copying, {"u######", 0, false, false}, frames - 1};
         return TimeSeconds([&] {
-            RunJournal journal(header, false, [&](int32_t i) { return std::string_view(names[size_t(i)]); });
+            RunJournal journal(header, RunOrder(frames - 1, false),
+                               [&](int32_t i) { return std::string_view(names[size_t(i)]); });
         });
     };
     const double namesOnly = planOf(true);

@@ -4,14 +4,6 @@
 
 #include <algorithm>
 
-std::vector<std::string_view> EntriesOf(const TCustomListBox& list)
-{
-    std::vector<std::string_view> entries(size_t(list.Count()));
-    for (size_t i = 0; i < entries.size(); ++i)
-        entries[i] = list.ItemView(int(i));
-    return entries;
-}
-
 std::string DisorderText(const std::vector<std::string_view>& entries, const Finding<size_t>& disorder)
 {
     if (disorder.count == 0 || disorder.at.empty())

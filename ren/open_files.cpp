@@ -4,7 +4,7 @@
 #include "platform/application.h"
 #include "engine/errors.h"
 #include "engine/posix_util.h"
-#include "ren/job_folder.h"
+#include "ren/job_list.h"
 #include "ren/ren.h"
 #include "renaming/wording.h"
 
@@ -126,8 +126,9 @@ void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vecto
     std::optional<FolderId> unopened;
     if (first && Form1->List1->Count() == 0 && !MovePickerTo(FolderOf(paths[*first])))
         unopened = folders[*first];
-    const std::string folder = JobListFolder().value_or(Form2->Folder());
-    const std::optional<FolderId> listFolder = FolderIdOf(folder);
+    const std::shared_ptr<const JobFolder> held = JobListFolder();
+    const std::string folder = held ? held->Path().value_or(held->OpenedAs()) : Form2->Folder();
+    const std::optional<FolderId> listFolder = held ? held->Id() : FolderIdOf(folder);
 
     std::vector<std::string> names;
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -139,8 +140,7 @@ void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vecto
             verdicts[i] = folders[i] && folders[i] == unopened ? Verdict::FolderNotOpened : Verdict::OtherFolder;
     }
     const bool allAdded = names.size() == paths.size() && elsewhere.empty();
-    if (!names.empty() && JobListTakesFrom(folder))
-        Form1->List1->AddItems(std::move(names));
+    AddToJobList(folder, std::move(names));
 
     if (!allAdded)
         ShowRefusals(paths, verdicts, elsewhere);

@@ -4,6 +4,7 @@
 #include "engine/name_arena.h"
 #include "platform/look.h"
 #include "ren/findings_text.h"
+#include "ren/job_list.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 #include "ren/run_risks.h"
@@ -30,33 +31,37 @@ QString Shown(std::string_view bytes)
     return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
-// The run as it would go now: what it reads from the main window.
+// The run as it would go now: the job, and its entries as the findings take them.
 struct RunInputs {
+    Job job;
     std::vector<std::string_view> entries;  // the job list's bytes, valid while it is unchanged
-    NamingOptions naming;
-    RunShape shape;
-    bool overwrite = false;             // "Переписать"
-    std::optional<std::string> refusal;  // why the run would not start or would stop at once
+    std::optional<std::string> refusal;      // why the run would not start or would stop at once
 };
 
 RunInputs ReadRunInputs()
 {
     RunInputs in;
-    in.entries = EntriesOf(*Form1->List1);
-    const std::string pattern = Form1->Edit1->Text();
-    const std::string first = Form1->Edit2->Text();
-    const std::optional<int32_t> firstNumber = IsDigitString(first) ? DigitStringValue(first) : std::nullopt;
-    in.naming = {pattern, firstNumber.value_or(0), Form1->c1->Checked(), Form1->c2->Checked()};
-    in.shape = {Form1->c3->Checked(), Form1->c6->Checked()};
-    in.overwrite = Form1->c4->Checked();
-    if (pattern.find('#') == std::string::npos)
+    in.job = ReadJob();
+    in.entries = in.job.entries.Views();
+    const std::string firstLabel = Tr("Main window", "Первое значение:");
+    switch (in.job.Refusal()) {
+    case JobRefusal::NoPlaces:
         in.refusal = Tr("Preview", "В маске нет ни одного #: переименование не начнётся.");
-    else if (!IsDigitString(first))
-        in.refusal = Filled(Tr("Preview", "«%1» не число: переименование не начнётся."),
-                            {Tr("Main window", "Первое значение:")});
-    else if (!firstNumber)
-        in.refusal = Filled(Tr("Preview", "«%1» больше 2147483647: переименование остановится на первом же файле."),
-                            {Tr("Main window", "Первое значение:")});
+        break;
+    case JobRefusal::FirstNotDigits:
+        in.refusal = Filled(Tr("Preview", "«%1» не число: переименование не начнётся."), {firstLabel});
+        break;
+    case JobRefusal::FolderGone:
+        in.refusal = Filled(Tr("Run", "Папки «%1» больше нет: файлы списка переименовать нельзя."),
+                            {in.job.folder ? in.job.folder->OpenedAs() : std::string()});
+        break;
+    case JobRefusal::EmptyList:
+    case JobRefusal::None:
+        if (in.job.FirstNumberTooLarge())
+            in.refusal = Filled(
+                Tr("Preview", "«%1» больше 2147483647: переименование остановится на первом же файле."), {firstLabel});
+        break;
+    }
     return in;
 }
 
@@ -91,7 +96,7 @@ public:
         if (in_->refusal)
             return QString();
         const std::optional<std::string> name =
-            NewName(in_->naming, index.row(), int32_t(in_->entries.size()) - 1, entry);
+            NewName(in_->job.naming, index.row(), int32_t(in_->entries.size()) - 1, entry);
         return name ? Shown(*name) : QString::fromStdString(Tr("Preview", "— нет имени"));
     }
 
@@ -141,15 +146,15 @@ std::string Summary(const RunInputs& in, const ListFindings& found)
         lines.push_back(*in.refusal);
     } else {
         if (found.overflow.count)
-            lines.push_back(OverflowText(in.naming, found.overflow));
+            lines.push_back(OverflowText(in.job.naming, found.overflow));
         if (found.existing.count) {
             const std::string count =
                 CountOf(found.existing.count, Tr("Preview", "новое имя|новых имени|новых имён"));
-            const std::string names = NamesAt(in.entries, found.existing, &in.naming);
+            const std::string names = NamesAt(in.entries, found.existing, &in.job.naming);
             std::string line;
-            if (!in.shape.copying)
+            if (!in.job.shape.copying)
                 line = Tr("Preview", "Уже есть в папке: %1 (%2); переименование их не тронет и скажет об ошибке.");
-            else if (in.overwrite)
+            else if (in.job.mayReplace)
                 line = Tr("Preview", "Уже есть в папке: %1 (%2); копия заменит эти файлы.");
             else
                 line = Tr("Preview", "Уже есть в папке: %1 (%2); копирование их не тронет и скажет об ошибке.");
@@ -247,16 +252,18 @@ private:
         // The model lets go of the old entries before they are read anew.
         model_.Show(nullptr);
         in_ = ReadRunInputs();
-        // The run resolves entries against the current directory; so does
-        // this. Only names the run could give are kept.
+        // Taken names are looked for where the run works: the job list's
+        // folder, whatever folder the picker shows. Only names the run could
+        // give are kept.
         NameArena names;
-        ReadFolderNames(".", [&](std::string_view name) {
-            if (MayBeNewName(name, in_.naming))
-                names.Add(name);
-        });
+        if (const std::optional<std::string> folder = in_.job.folder ? in_.job.folder->Path() : std::nullopt)
+            ReadFolderNames(*folder, [&](std::string_view name) {
+                if (MayBeNewName(name, in_.job.naming))
+                    names.Add(name);
+            });
         NameIndex folder(names.Count());
         names.ForEach([&](uint32_t, std::string_view name) { folder.Insert(name); });
-        const ListFindings found = FindAll(in_.entries, in_.naming, in_.shape, folder, kShown);
+        const ListFindings found = FindAll(in_.entries, in_.job.naming, in_.job.shape, folder, kShown);
         summary_->setText(Shown(Summary(in_, found)));
         natural_->setEnabled(found.disorder.count != 0);
         model_.Show(&in_);

@@ -7,15 +7,11 @@
 #include "platform/application.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
-#include "engine/fileops.h"
-#include "renaming/new_name.h"
-#include "renaming/pattern.h"
-#include "run/failure_reason.h"
-#include "ren/job_folder.h"
+#include "ren/job_list.h"
 #include "ren/ren.h"
 #include "ren/run_risks.h"
-#include "run/run_journal.h"
 #include "renaming/wording.h"
+#include "run/run_batch.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -53,27 +49,6 @@ void SetInputsEnabled(bool enabled)
     Form1->c4->setEnabled(enabled && Form1->c3->Checked());
     Form1->c5->setEnabled(enabled);
     Form1->c6->setEnabled(enabled);
-}
-
-// The first number as "Первое значение:" reads now; the controls are freed
-// before a failed conversion's error report, so the window is not left locked
-// behind it.
-int32_t FirstNumber()
-{
-    try {
-        return StrToInt(Form1->Edit2->Text());
-    } catch (const EConvertError&) {
-        UnlockInputs();
-        throw;
-    }
-}
-
-// Renames or copies an entry's file in the job list's folder, whatever folder
-// the picker shows now, noting it for the undo. Empty when it is done, else why not.
-std::string RenameOrCopy(RunJournal& journal, int32_t index, const std::string& entry, const std::string& newName,
-                         bool mayReplace)
-{
-    return journal.Carry(index, entry, newName, !mayReplace) ? std::string() : FailureReason(errno);
 }
 
 // The "ErRoR" box for an entry that could not be renamed or copied: true when
@@ -128,28 +103,45 @@ bool RunGoing()
     return InputsHeld;
 }
 
-// Why "Переименовать" did nothing, for a listener: a sighted user sees the
-// empty list or the pattern, a blind one would hear nothing at all.
-static bool Refused(TForm1* f)
+// Why "Переименовать" does nothing. A listener hears why; a sighted user
+// sees the empty list or the pattern. A folder that is gone is told once,
+// rather than in a box for each of its files.
+static bool Refused(TForm1* f, const Job& job)
 {
     std::string why;
-    if (f->List1->Count() == 0)
+    switch (job.Refusal()) {
+    case JobRefusal::None:
+        return false;
+    case JobRefusal::EmptyList:
         why = Tr("Run", "Список файлов пуст");
-    else if (f->Edit1->Text().find('#') == std::string::npos)
+        break;
+    case JobRefusal::NoPlaces:
         why = Tr("Run", "В маске нет знака #");
-    else if (!IsDigitString(f->Edit2->Text()))
+        break;
+    case JobRefusal::FirstNotDigits:
         why = Tr("Run", "Первое значение — не число");
-    if (!why.empty())
-        Announce(f, QString::fromStdString(why));
-    return !why.empty();
+        break;
+    case JobRefusal::FolderGone:
+        Application->MessageBox(Filled(Tr("Run", "Папки «%1» больше нет: файлы списка переименовать нельзя."),
+                                       {job.folder ? job.folder->OpenedAs() : std::string()}),
+                                Application->Title(), MB_OK);
+        return true;
+    }
+    Announce(f, QString::fromStdString(why));
+    return true;
 }
 
 void TForm1::Button2Click(TObject*)
 {
-    LastIndex = List1->Count() - 1;
-    if (Refused(this))
+    Job job = ReadJob();
+    LastIndex = job.entries.LastIndex();
+    if (Refused(this, job))
         return;
-    if (!GoOnDespiteRunRisks())
+    // A first number past 32 bits passes the digit check but stops the run
+    // before its first file, with the conversion's own report.
+    if (job.FirstNumberTooLarge())
+        StrToInt(job.firstNumberText);
+    if (!GoOnDespiteRunRisks(job))
         return;
 
     const FocusReturn focusReturn;
@@ -157,43 +149,35 @@ void TForm1::Button2Click(TObject*)
     // One serve of the queue per entry keeps the windows answering; painting
     // each entry's change would cost many times the rename itself.
     TApplication::PacedLoop pacedLoop;
-    const bool fromLast = c6->Checked();
-    const int64_t entries = int64_t(LastIndex) + 1;
-    const int32_t step = fromLast ? -1 : 1;
-    const int32_t end = fromLast ? -1 : LastIndex + 1;
-    const NamingOptions planned{Edit1->Text(), FirstNumber(), c1->Checked(), c2->Checked()};
-    RunJournal journal({JobListFolder().value_or(std::string()), c3->Checked(), planned, LastIndex}, fromLast,
-                       [this](int32_t i) { return List1->ItemView(i); });
-    int done = 0;
+    RunBatch batch(job, *job.folder->Path());
 
-    // Each entry takes its number and new name from the edits as they are now.
-    for (CurrentIndex = fromLast ? LastIndex : 0; CurrentIndex != end; CurrentIndex += step) {
+    for (; !batch.AtEnd(); batch.Next()) {
+        CurrentIndex = batch.Index();
         Application->ProcessMessages();
-
-        const NamingOptions naming{Edit1->Text(), FirstNumber(), c1->Checked(), c2->Checked()};
-        const std::string entry = List1->Item(CurrentIndex);
-        const bool copying = c3->Checked();
-        const std::optional<std::string> newName = NewName(naming, CurrentIndex, LastIndex, entry);
-        const std::string failure =
-            newName ? RenameOrCopy(journal, CurrentIndex, entry, *newName, c4->Checked()) : NumberOutOfRange();
-        if (failure.empty()) {
-            List1->SetItem(CurrentIndex, *newName);
-            ++done;
-        } else if (!GoOnAfterFailure(entry, copying, failure)) {
+        try {
+            FollowEdits(job);
+        } catch (const EConvertError&) {
+            // The window is not left locked behind the report.
+            UnlockInputs();
+            throw;
+        }
+        const RunBatch::Outcome outcome = batch.Carry(job.naming, job.mayReplace);
+        if (outcome.failure.empty())
+            List1->SetItem(CurrentIndex, *outcome.newName);
+        else if (!GoOnAfterFailure(outcome.entry, job.shape.copying, outcome.failure)) {
             UnlockInputs();
             return;
         }
 
-        const int64_t processed = fromLast ? int64_t(LastIndex) - CurrentIndex + 1 : int64_t(CurrentIndex) + 1;
-        Gauge1->SetProgress(int(processed * 100 / entries));
+        Gauge1->SetProgress(int(batch.Processed() * 100 / batch.Count()));
         if (StopRequested)
             return;
     }
 
     UnlockInputs();
-    Announce(this, QString::fromStdString(Filled(c3->Checked() ? Tr("Run", "Готово, скопировано файлов: %1")
-                                                               : Tr("Run", "Готово, переименовано файлов: %1"),
-                                                 {std::to_string(done)})));
+    Announce(this, QString::fromStdString(Filled(job.shape.copying ? Tr("Run", "Готово, скопировано файлов: %1")
+                                                                   : Tr("Run", "Готово, переименовано файлов: %1"),
+                                                 {std::to_string(batch.Done())})));
     if (Form2->ClearsJobListAfterRun())
         List1->Clear();
 }

@@ -10,16 +10,14 @@ namespace {
 bool SeenInPreview = false;
 }
 
-bool GoOnDespiteRunRisks()
+bool GoOnDespiteRunRisks(const Job& job)
 {
     if (SeenInPreview)
         return true;
-    const std::optional<int32_t> first = DigitStringValue(Form1->Edit2->Text());
-    const std::vector<std::string_view> entries = EntriesOf(*Form1->List1);
-    const Finding<size_t> disorder = FindDisorder(entries, 1);
-    // A first number that does not convert ends the run with its own report.
-    const NamingOptions naming{Form1->Edit1->Text(), first.value_or(0), Form1->c1->Checked(), Form1->c2->Checked()};
-    const Finding<size_t> overflow = first ? FindOverflow(naming, entries.size(), 1) : Finding<size_t>{};
+    const std::vector<std::string_view> entries = job.entries.Views();
+    const NamingOptions& naming = job.naming;
+    const Finding<size_t> disorder = FindDisorder(entries, naming.reverse, 1);
+    const Finding<size_t> overflow = FindOverflow(naming, entries.size(), 1);
     if (disorder.count == 0 && overflow.count == 0)
         return true;
 

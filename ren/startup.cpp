@@ -4,7 +4,7 @@
 #include "platform/application.h"
 #include "platform/look.h"
 #include "ren/glyphs.h"
-#include "ren/job_folder.h"
+#include "ren/job_list.h"
 #include "ren/language.h"
 #include "ren/rename_run.h"
 #include "ren/ren.h"

@@ -3,6 +3,7 @@
 #include "Unit2/Unit2.h"
 #include "platform/application.h"
 #include "engine/record_file.h"
+#include "ren/job_list.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 #include "run/run_journal.h"
@@ -10,19 +11,8 @@
 #include "renaming/wording.h"
 
 #include <algorithm>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-
-bool IsCurrentDirectory(const std::string& folder)
-{
-    struct stat here, there;
-    return stat(".", &here) == 0 && stat(folder.c_str(), &there) == 0 && here.st_dev == there.st_dev &&
-           here.st_ino == there.st_ino;
-}
 
 void Tell(const std::string& text)
 {
@@ -42,9 +32,8 @@ void TForm1::N3Click(TObject*)
         return;
     }
     // The plan is kept: the folder may be on a drive that comes back.
-    if (DIR* dir = opendir(plan->header.folder.c_str()))
-        closedir(dir);
-    else {
+    std::shared_ptr<const JobFolder> folder = JobFolder::Open(plan->header.folder);
+    if (!folder) {
         Tell(Filled(Tr("Undo", "Папки «%1» сейчас нет, отменить переименование в ней нельзя."), {plan->header.folder}));
         return;
     }
@@ -61,9 +50,9 @@ void TForm1::N3Click(TObject*)
         names.reserve(outcome.wentBack.size());
         for (const PlannedEntry* entry : outcome.wentBack)
             names.push_back(entry->oldName);
-        if (!IsCurrentDirectory(plan->header.folder))
+        if (!folder->Is("."))
             Form2->OpenFolder(plan->header.folder);
-        List1->Assign(names);
+        SetJobList(std::move(folder), names);
     }
     Form2->RereadFolder();
     Tell(UndoSummary(outcome.wentBack.size(), outcome.left, outcome.lost));

@@ -101,7 +101,7 @@ Holes FindHoles(const std::vector<std::string_view>& entries, size_t shown)
     return holes;
 }
 
-Finding<size_t> FindDisorder(const std::vector<std::string_view>& entries, size_t shown)
+Finding<size_t> FindDisorder(const std::vector<std::string_view>& entries, bool reverse, size_t shown)
 {
     Finding<size_t> found;
     std::string_view before;
@@ -111,7 +111,7 @@ Finding<size_t> FindDisorder(const std::vector<std::string_view>& entries, size_
         const std::optional<CarriedRun> run = FindCarriedRun(entry);
         if (!run)
             continue;
-        if (beforeRun && run->value < beforeRun->value &&
+        if (beforeRun && (reverse ? run->value > beforeRun->value : run->value < beforeRun->value) &&
             SameNoCase(entry.substr(0, run->begin), before.substr(0, beforeRun->begin)) &&
             SameNoCase(entry.substr(run->end), before.substr(beforeRun->end))) {
             ++found.count;
@@ -203,7 +203,7 @@ ListFindings FindAll(const std::vector<std::string_view>& entries, const NamingO
     ListFindings findings;
     findings.files = entries.size();
     findings.holes = FindHoles(entries, shown);
-    findings.disorder = FindDisorder(entries, shown);
+    findings.disorder = FindDisorder(entries, naming.reverse, shown);
     findings.overflow = FindOverflow(naming, entries.size(), shown);
     findings.existing = FindExistingTargets(entries, naming, shape, folder, shown);
     findings.outOfRange = FindOutOfRange(naming, entries.size(), shown);

@@ -39,10 +39,12 @@ struct Holes : Finding<NumberRange> {
 };
 Holes FindHoles(const std::vector<std::string_view>& entries, size_t shown);
 
-// Entries whose number is below that of the numbered entry before them, when
-// both names are the same apart from the number (case aside): 'shot_10'
-// followed by 'shot_2'. Indices into entries.
-Finding<size_t> FindDisorder(const std::vector<std::string_view>& entries, size_t shown);
+// Entries that land in the clip out of order: numbered from the first entry,
+// those whose number is below that of the numbered entry before them;
+// numbered from the last (reverse numbering), those whose number is above it.
+// Only names that are the same apart from the number (case aside) are
+// compared: 'shot_10' followed by 'shot_2'. Indices into entries.
+Finding<size_t> FindDisorder(const std::vector<std::string_view>& entries, bool reverse, size_t shown);
 
 // Entries whose number has more digits than the pattern has '#' places: the
 // places keep its low digits only, so it takes the name of a lower number.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -146,7 +147,10 @@ struct RunJournal::State {
     RecordFileWriter writer;
     std::string record;
     PlanHeader header;
-    bool fromLast = false;
+    RunOrder order{-1, false};
+    // The plan of the run before, set aside until this run has changed a file.
+    std::string previous;
+    bool changedAFile = false;
     MadeFileObserver previousObserver;
     // The entry being copied, and whether its copy replaces a file.
     uint32_t copying = 0;
@@ -167,7 +171,7 @@ struct RunJournal::State {
     }
 };
 
-RunJournal::RunJournal(const PlanHeader& header, bool fromLast,
+RunJournal::RunJournal(const PlanHeader& header, const RunOrder& order,
                        const std::function<std::string_view(int32_t)>& entryAt)
     : state_(std::make_unique<State>())
 {
@@ -181,19 +185,21 @@ RunJournal::RunJournal(const PlanHeader& header, bool fromLast,
     const std::optional<FolderId> here = FolderIdOf(".");
     s.operationFolder = here && here == FolderIdOf(s.header.folder) ? std::string() : s.header.folder;
     s.folder.reset(open(s.header.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    s.fromLast = fromLast;
+    s.order = order;
     const std::string path = LastRunPlanPath();
-    if (const std::optional<RunPlan> previous = ReadLastRunPlan(false))
+    if (const std::optional<RunPlan> previous = ReadLastRunPlan(false)) {
         RemoveRunDebris(*previous);
+        s.previous = path + ".previous";
+        if (rename(path.c_str(), s.previous.c_str()) != 0)
+            s.previous.clear();
+    }
 
     if (s.writer.Begin(path)) {
         const std::optional<ListedFileNumbers> numbers =
             header.copying ? std::nullopt : std::make_optional<ListedFileNumbers>(s.folder.get(), s.header.folder);
         PlanHeaderRecord(s.record, s.header);
         s.writer.Add(s.record);
-        const int32_t step = fromLast ? -1 : 1;
-        const int32_t end = fromLast ? -1 : header.lastIndex + 1;
-        for (int32_t i = fromLast ? header.lastIndex : 0; i != end; i += step) {
+        for (int32_t i = order.First(); i != order.End(); i += order.Step()) {
             const std::string_view entry = entryAt(i);
             const std::string oldName(entry);
             const std::optional<std::string> newName = NewName(header.naming, i, header.lastIndex, oldName);
@@ -232,20 +238,27 @@ RunJournal::RunJournal(const PlanHeader& header, bool fromLast,
 
 RunJournal::~RunJournal()
 {
-    if (state_->writer.Committed())
-        SetMadeFileObserver(std::move(state_->previousObserver));
+    State& s = *state_;
+    if (s.writer.Committed())
+        SetMadeFileObserver(std::move(s.previousObserver));
+    if (s.previous.empty())
+        return;
+    const std::string path = LastRunPlanPath();
+    if (s.changedAFile || rename(s.previous.c_str(), path.c_str()) != 0)
+        unlink(s.previous.c_str());
 }
 
 uint32_t RunJournal::Position(int32_t index) const
 {
-    return uint32_t(state_->fromLast ? state_->header.lastIndex - index : index);
+    return state_->order.Position(index);
 }
 
 bool RunJournal::Carry(int32_t index, const std::string& entry, const std::string& newName, bool failIfExists)
 {
     const bool done = CarryOut(index, entry, newName, failIfExists);
-    // A name whose making failed is someone else's, if anyone's.
     State& s = *state_;
+    s.changedAFile = s.changedAFile || done;
+    // A name whose making failed is someone else's, if anyone's.
     for (const std::string& name : s.making) {
         KeepErrno keep;
         ScratchRecord(s.record, ScratchName{ScratchName::NeverMade, name, {}});

@@ -5,6 +5,7 @@
 // for a moment, each noted at once (unsynced: a kill keeps them, a power
 // failure may not).
 #include "renaming/run_plan.h"
+#include "run/run_order.h"
 
 #include <functional>
 #include <memory>
@@ -31,12 +32,15 @@ std::optional<FileStamp> StampAt(int folder, const std::string& name);
 
 class RunJournal {
 public:
-    // Clears the previous run's debris, then replaces its plan with this
-    // run's: every entry's old and new name as the run intends them now,
-    // and, for renames, the identity of each entry's file. Entries and new
-    // names are names in the header's folder (the current directory's path
-    // is taken when it is left empty).
-    RunJournal(const PlanHeader& header, bool fromLast, const std::function<std::string_view(int32_t)>& entryAt);
+    // Clears the previous run's debris, then puts this run's plan in place of
+    // its plan: every entry's old and new name as the run intends them now,
+    // in the run's order, and, for renames, the identity of each entry's
+    // file. Entries and new names are names in the header's folder (the
+    // current directory's path is taken when it is left empty).
+    RunJournal(const PlanHeader& header, const RunOrder& order,
+               const std::function<std::string_view(int32_t)>& entryAt);
+    // A run that renamed or copied nothing gives the previous run's plan
+    // back, so that run can still be undone.
     ~RunJournal();
     RunJournal(const RunJournal&) = delete;
     RunJournal& operator=(const RunJournal&) = delete;

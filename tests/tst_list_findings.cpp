@@ -119,6 +119,12 @@ void ListFindingsTest::findings_data()
     QTest::newRow("other series may start lower")
         << Names{"a_5.png", "b_1.png", "b_2.png", "a_6.png"} << std::string("f##") << 1 << false << false << false
         << Names{} << std::string("holes 3-4 (2 missing) | disorder  | overflow  | existing  | range ");
+    QTest::newRow("numbered in reverse, a descending list lands in order")
+        << Names{"r120.png", "r119.png", "r118.png", "r117.png"} << std::string("f###") << 1 << true << false << false
+        << Names{} << kClean;
+    QTest::newRow("numbered in reverse, an ascending list lands backwards")
+        << Names{"r1.png", "r2.png", "r3.png"} << std::string("f#") << 1 << true << false << false << Names{}
+        << std::string("holes  | disorder 1,2 | overflow  | existing  | range ");
     QTest::newRow("leading zeros count by value")
         << Names{"f009.png", "f10.png", "f0011.png"} << std::string("f##") << 1 << false << false << false << Names{}
         << kClean;

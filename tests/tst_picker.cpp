@@ -5,7 +5,7 @@
 
 #include "Unit2/Unit2.h"
 #include "engine/drives.h"
-#include "ren/job_folder.h"
+#include "ren/job_list.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 
@@ -310,9 +310,7 @@ void PickerTest::addingTheSelection()
     QFETCH(Names, expected);
     TListBox* jobs = Form1->List1;
     jobs->SetSorted(sorted);
-    QVERIFY(JobListTakesFrom(Form2->Folder()));
-    jobs->Add("F10.jpg");
-    jobs->Add("zz");
+    QVERIFY(AddToJobList(Form2->Folder(), {"F10.jpg", "zz"}));
     jobs->SetSelected(IndexOf(jobs, "zz"), true);
 
     // Selected against the file list's order.
@@ -423,7 +421,7 @@ void PickerTest::addingFromAnotherFolder()
                  QStringLiteral("Не добавлены в список:\n%1/sub/s1.jpg — в другой папке")
                      .arg(QString::fromStdString(Root('c'))));
     }
-    QCOMPARE(JobListFolder(), std::optional<std::string>(Root('c')));
+    QVERIFY(JobListFolder() && JobListFolder()->Is(Root('c')));
 
     // "Убрать из списка" with every entry selected.
     Form1->List1->SelectAll();
@@ -432,7 +430,7 @@ void PickerTest::addingFromAnotherFolder()
     QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
     QCOMPARE(ItemsOf(Form1->List1), Names({"s1.jpg"}));
     QCOMPARE(fixture->boxes.size(), size_t(2));
-    QCOMPARE(JobListFolder(), std::optional<std::string>(Root('c') + "/sub"));
+    QVERIFY(JobListFolder() && JobListFolder()->Is(Root('c') + "/sub"));
 }
 
 void PickerTest::driveThatIsNotReady_data()

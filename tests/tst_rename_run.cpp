@@ -5,7 +5,7 @@
 
 #include "Unit2/Unit2.h"
 #include "run/failure_reason.h"
-#include "ren/job_folder.h"
+#include "ren/job_list.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 
@@ -44,11 +44,9 @@ Names Sorted(Names names)
 // which takes the picker's folder where they are made.
 void MakeJobList(const Names& entries)
 {
-    QVERIFY(JobListTakesFrom(Form2->Folder()));
-    for (const std::string& entry : entries) {
+    for (const std::string& entry : entries)
         WriteFile(entry, entry);
-        Form1->List1->Add(entry);
-    }
+    QVERIFY(AddToJobList(Form2->Folder(), entries));
 }
 
 Names Entries()
@@ -816,7 +814,7 @@ void RenameRunTest::runStaysInTheJobListsFolder()
     Form2->BitBtn1->click();
     QVERIFY(fixture->boxes.empty());
     QCOMPARE(Entries(), (Names{"f1", "f2"}));
-    QCOMPARE(JobListFolder(), std::optional<std::string>(other));
+    QVERIFY(JobListFolder() && JobListFolder()->Is(other));
 }
 
 void RenameRunTest::focusComesBack_data()

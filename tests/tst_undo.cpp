@@ -10,7 +10,9 @@
 
 #include "Unit2/Unit2.h"
 #include "engine/record_file.h"
+#include "ren/job_list.h"
 #include "ren/ren.h"
+#include "run/run_batch.h"
 #include "run/run_journal.h"
 #include "run/undo.h"
 
@@ -95,8 +97,7 @@ std::string LastBox(const Fixture& fixture)
 void RunThroughTheWindow(const Names& entries, const char* pattern, const char* first, bool copy, bool fromLast)
 {
     Form1->List1->Clear();
-    for (const std::string& entry : entries)
-        Form1->List1->Add(entry);
+    QVERIFY(AddToJobList(Form2->Folder(), entries));
     Form1->Edit1->SetText(pattern);
     Form1->Edit2->SetText(first);
     Form1->c3->SetChecked(copy);
@@ -106,16 +107,17 @@ void RunThroughTheWindow(const Names& entries, const char* pattern, const char* 
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
 }
 
-// The run's loop apart from the windows, for a child process that is killed
-// part-way: the same journal and file operations, entry by entry.
+// The run's own batch apart from the windows, for a child process that is
+// killed part-way: the job of these entries in the current directory.
 void RunLoop(const Names& entries, const std::string& pattern, bool copy)
 {
-    const int32_t last = int32_t(entries.size()) - 1;
-    const PlanHeader header{{}, copy, {pattern, 0, false, false}, last};
-    RunJournal journal(header, false, [&](int32_t i) { return std::string_view(entries[size_t(i)]); });
-    for (int32_t i = 0; i <= last; ++i)
-        if (const std::optional<std::string> name = NewName(header.naming, i, last, entries[size_t(i)]))
-            journal.Carry(i, entries[size_t(i)], *name, true);
+    Job job;
+    job.folder = JobFolder::Open(".");
+    job.entries = JobEntries(int32_t(entries.size()), [&](int32_t i) { return std::string_view(entries[size_t(i)]); });
+    job.naming = {pattern, 0, false, false};
+    job.shape = {copy, false};
+    for (RunBatch batch(job, *job.folder->Path()); !batch.AtEnd(); batch.Next())
+        batch.Carry(job.naming, job.mayReplace);
 }
 
 // The run's plan and its outcome, as the undo in the window sees them.

@@ -470,6 +470,10 @@ Try &apos;moraven --help&apos; for more.
         <source>Всё равно переименовать?</source>
         <translation>Rename anyway?</translation>
     </message>
+    <message>
+        <source>Папки «%1» больше нет: файлы списка переименовать нельзя.</source>
+        <translation>The folder “%1” is gone: the files of the list can&apos;t be renamed.</translation>
+    </message>
 </context>
 <context>
     <name>Undo</name>
