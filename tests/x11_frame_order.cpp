@@ -143,54 +143,6 @@ void AddAllAndRename(const QPoint& main, const QPoint& picker)
     Click(main + kRename);
 }
 
-void Leave(QProcess& program, const QPoint& main)
-{
-    Click(main + kExit);
-    QVERIFY2(program.waitForFinished(kPatience), "\"Выход\" did not end the program");
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-}
-
-// Opens the preview with F3 on the job list; its window, or empty.
-QString OpenPreview(const QPoint& main)
-{
-    Click(main + QPoint(kJobList.left() + 40, kJobList.top() + 8));
-    PressKeys({"F3"});
-    return WaitForWindow("Предпросмотр", kPatience);
-}
-
-// What a screen reader reads in the program's window of this name and role:
-// its labels, and the cells of its table, row by row.
-struct Read {
-    QStringList labels;
-    QStringList cells;
-};
-
-Read ReadWindow(const QString& name, const QString& role)
-{
-    Read read;
-    WaitFor([&] {
-        read = {};
-        for (const QJsonValue& window : Assistive({"tree"}).toArray()) {
-            if (window["window"].toString() != name || window["role"].toString() != role)
-                continue;
-            for (const QJsonValue& control : window["controls"].toArray()) {
-                if (control[1].toString() == "label" && !control[0].toString().isEmpty())
-                    read.labels << control[0].toString();
-                if (control[1].toString() == "table") {
-                    const QJsonValue table = Assistive({"list", name + "/" + control[0].toString()});
-                    for (const QJsonValue& item : table["items"].toArray())
-                        if (item[1].toString() == "table cell")
-                            read.cells << item[0].toString();
-                }
-            }
-            return !read.labels.isEmpty();
-        }
-        return false;
-    }, kPatience);
-    return read;
-}
-
 }  // namespace
 
 void RealFrameOrderTest::initTestCase()
@@ -301,7 +253,7 @@ void RealFrameOrderTest::previewSaysWhatTheRunWouldMeet()
     QVERIFY2(!mainId.isEmpty(), "the main window never showed");
     QVERIFY2(!OpenPreview(WindowGeometry(mainId).topLeft()).isEmpty(), "F3 on the job list opened no preview");
 
-    const Read read = ReadWindow("Предпросмотр", "dialog");
+    const ReadOut read = ReadWindow("Предпросмотр", "dialog");
     QCOMPARE(read.labels, QStringList{summary});
     QStringList rows;
     for (int i = 0; i < entries.size(); ++i)

@@ -124,6 +124,46 @@ void AnswerBox(const QString& box, const char* key)
     QVERIFY2(WaitFor([&] { return !VisibleWindows(title).contains(box); }), "the box stayed");
 }
 
+void Leave(QProcess& program, const QPoint& main)
+{
+    Click(main + kExit);
+    QVERIFY2(program.waitForFinished(60000), "\"Выход\" did not end the program");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+QString OpenPreview(const QPoint& main)
+{
+    Click(main + QPoint(kJobList.left() + 40, kJobList.top() + 8));
+    PressKeys({"F3"});
+    return WaitForWindow("Предпросмотр", 60000);
+}
+
+ReadOut ReadWindow(const QString& name, const QString& role)
+{
+    ReadOut read;
+    WaitFor([&] {
+        read = {};
+        for (const QJsonValue& window : Assistive({"tree"}).toArray()) {
+            if (window["window"].toString() != name || window["role"].toString() != role)
+                continue;
+            for (const QJsonValue& control : window["controls"].toArray()) {
+                if (control[1].toString() == "label" && !control[0].toString().isEmpty())
+                    read.labels << control[0].toString();
+                if (control[1].toString() == "table") {
+                    const QJsonValue table = Assistive({"list", name + "/" + control[0].toString()});
+                    for (const QJsonValue& item : table["items"].toArray())
+                        if (item[1].toString() == "table cell")
+                            read.cells << item[0].toString();
+                }
+            }
+            return !read.labels.isEmpty();
+        }
+        return false;
+    });
+    return read;
+}
+
 QMap<QString, QString> SavedSettings(const QString& path)
 {
     QMap<QString, QString> values;

@@ -73,6 +73,22 @@ QString BoxBesideMainWindow(const QPoint& main);
 // default button, Escape for "Отмена". Fails the test unless the box goes.
 void AnswerBox(const QString& box, const char* key = "Return");
 
+// "Выход" on the main window at `main`; fails the test unless the program
+// then ends well.
+void Leave(QProcess& program, const QPoint& main);
+
+// Opens the preview with F3 on the job list of the main window at `main`;
+// its window, or empty.
+QString OpenPreview(const QPoint& main);
+
+// What a screen reader reads in the program's window of this name and role:
+// its labels, and the cells of its table, row by row.
+struct ReadOut {
+    QStringList labels;
+    QStringList cells;
+};
+ReadOut ReadWindow(const QString& name, const QString& role);
+
 // The keys of a settings file such as renamer.ini with their values, the
 // sections aside; empty when the file cannot be read.
 QMap<QString, QString> SavedSettings(const QString& path);
