@@ -109,7 +109,9 @@ bool MountOf(int fd, std::string& mountPoint, std::string& type, std::string& op
             break;
         mountPoint = Unescaped(point);
         type = fsType;
-        options = "," + std::string(superOptions) + ",";
+        // Built up by append: GCC 12 at -O3 takes "," + std::string(...) for
+        // an overlapping copy (-Wrestrict), and the shipped build fails on it.
+        options = std::string(",").append(superOptions).append(",");
         found = true;
     }
     std::free(line);

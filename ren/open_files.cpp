@@ -76,11 +76,14 @@ bool MovePickerTo(const std::string& folder)
 std::string RefusalText(const std::vector<std::string>& paths, const std::vector<Verdict>& verdicts,
                         const std::vector<std::string>& elsewhere)
 {
+    // Appended piece by piece: GCC 12 at -O3 takes "\n" + name + ... +
+    // a temporary string for an overlapping copy (-Wrestrict), and the shipped
+    // build fails on it.
     std::string text = Tr("Open files", "Не добавлены в список:");
     size_t refused = 0;
     const auto list = [&](const std::string& name, Verdict verdict) {
         if (++refused <= kListedRefusals)
-            text += "\n" + name + " — " + Reason(verdict);
+            text.append("\n").append(name).append(" — ").append(Reason(verdict));
     };
     for (size_t i = 0; i < paths.size(); ++i)
         if (verdicts[i] != Verdict::Added)
@@ -88,7 +91,7 @@ std::string RefusalText(const std::vector<std::string>& paths, const std::vector
     for (const std::string& location : elsewhere)
         list(location, Verdict::OtherMachine);
     if (refused > kListedRefusals)
-        text += "\n" + Filled(Tr("Open files", "… и ещё %1"), {std::to_string(refused - kListedRefusals)});
+        text.append("\n").append(Filled(Tr("Open files", "… и ещё %1"), {std::to_string(refused - kListedRefusals)}));
     return text;
 }
 

@@ -285,12 +285,14 @@ UndoStep DecideUndo(const PlannedEntry& entry, bool copying, const std::optional
 
 std::string UndoSummary(size_t wentBack, const std::vector<std::string>& left, const std::vector<std::string>& lost)
 {
+    // Appended piece by piece: GCC 12 at -O3 takes "\n" + a temporary string
+    // for an overlapping copy (-Wrestrict), and the shipped build fails on it.
     std::string text = Filled(Tr("Undo", "Вернулось файлов: %1."), {std::to_string(wentBack)});
     if (!left.empty())
-        text += "\n" + Filled(Tr("Undo", "Оставлены как есть (с тех пор изменились): %1: %2."),
-                              {std::to_string(left.size()), FewNames(left)});
+        text.append("\n").append(Filled(Tr("Undo", "Оставлены как есть (с тех пор изменились): %1: %2."),
+                                         {std::to_string(left.size()), FewNames(left)}));
     if (!lost.empty())
-        text += "\n" + Filled(Tr("Undo", "Файлы, которые заменили копии, вернуть нельзя: %1: %2."),
-                              {std::to_string(lost.size()), FewNames(lost)});
+        text.append("\n").append(Filled(Tr("Undo", "Файлы, которые заменили копии, вернуть нельзя: %1: %2."),
+                                         {std::to_string(lost.size()), FewNames(lost)}));
     return text;
 }
