@@ -17,7 +17,8 @@ void KeepLargeBlocksReturnable();
 void PreferXWayland();
 
 // The program's look and language on the running QApplication: the style and
-// palette, the window icon, the fonts and the toolkit's own texts in Russian.
+// palette, the window icon, the fonts and the toolkit's own texts in the
+// language the program speaks.
 void SetUpToolkit();
 
 // One Moraven per user and display. A later start hands the running one its
