@@ -52,8 +52,12 @@ std::string NameOf(const std::string& path)
 bool MakeFolders(const std::string& path)
 {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
     const std::string parent = FolderOf(path);
     if (parent != path && !MakeFolders(parent))
         return false;

@@ -1,5 +1,6 @@
 #include "engine/record_file.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
@@ -46,11 +47,15 @@ bool RecordFileWriter::Begin(const std::string& path)
     written_ = 0;
     failed_ = false;
     committed_ = false;
+    error_ = 0;
     // A fixed name: what a killed write left there is simply written over.
-    if (!MakeFolders(FolderOf(path)))
+    if (MakeFolders(FolderOf(path)))
+        fd_.reset(open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd_.get() < 0) {
+        error_ = errno ? errno : EIO;
         return false;
-    fd_.reset(open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
-    return fd_.get() >= 0;
+    }
+    return true;
 }
 
 void RecordFileWriter::Add(std::string_view record)
@@ -62,8 +67,11 @@ void RecordFileWriter::Add(std::string_view record)
 
 bool RecordFileWriter::Flush()
 {
-    if (fd_.get() < 0 || !WriteAll(fd_.get(), buffer_, written_))
+    if (fd_.get() < 0 || !WriteAll(fd_.get(), buffer_, written_)) {
+        if (error_ == 0)
+            error_ = fd_.get() < 0 ? EBADF : errno;
         return false;
+    }
     written_ += off_t(buffer_.size());
     buffer_.clear();
     return true;
@@ -74,6 +82,8 @@ bool RecordFileWriter::Commit()
     const bool done = !failed_ && Flush() && fdatasync(fd_.get()) == 0 &&
                       rename(temporary_.c_str(), path_.c_str()) == 0;
     if (!done) {
+        if (error_ == 0)
+            error_ = errno;
         KeepErrno keep;
         fd_.reset();
         unlink(temporary_.c_str());
@@ -95,8 +105,11 @@ bool RecordFileWriter::Append(std::string_view record)
     // One write per record, so that a kill cuts at most the last one.
     one_.clear();
     AppendFramed(one_, record);
-    if (!WriteAll(fd_.get(), one_, written_))
+    if (!WriteAll(fd_.get(), one_, written_)) {
+        if (error_ == 0)
+            error_ = errno;
         return false;
+    }
     written_ += off_t(one_.size());
     return true;
 }

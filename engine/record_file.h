@@ -30,6 +30,8 @@ public:
     // written.
     bool Append(std::string_view record);
     bool Committed() const { return committed_; }
+    // Why the first failed step of this version failed (an errno); 0 while none has.
+    int Error() const { return error_; }
 
 private:
     bool Flush();
@@ -42,6 +44,7 @@ private:
     off_t written_ = 0;
     bool failed_ = false;
     bool committed_ = false;
+    int error_ = 0;
 };
 
 // Hands each record of the file to `each`, in order. A record cut short at the

@@ -176,11 +176,11 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
 {
     if (answerer_)
         return answerer_({BoxRequest::Question, caption, text});
+    const bool okCancel = (buttons & MB_OKCANCEL) != 0;
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
-                    buttons == MB_OKCANCEL ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                    BoxOwner());
-    box.setEscapeButton(buttons == MB_OKCANCEL ? QMessageBox::Cancel : QMessageBox::Ok);
-    box.setDefaultButton(QMessageBox::Ok);
+                    okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, BoxOwner());
+    box.setEscapeButton(okCancel ? QMessageBox::Cancel : QMessageBox::Ok);
+    box.setDefaultButton(okCancel && (buttons & MB_DEFBUTTON2) ? QMessageBox::Cancel : QMessageBox::Ok);
     if (QAbstractButton* ok = box.button(QMessageBox::Ok))
         ok->setAccessibleDescription(QString::fromStdString(okDoes));
     if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))

@@ -18,8 +18,9 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Answers of a modal box.
 enum { IDOK = 1, IDCANCEL = 2 };
-// Buttons of a modal box.
-enum { MB_OK = 0x0, MB_OKCANCEL = 0x1 };
+// Buttons of a modal box; with MB_DEFBUTTON2, Cancel is the default (Enter
+// answers it), for a question whose safe answer is no.
+enum { MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_DEFBUTTON2 = 0x100 };
 
 // What a modal box asks; handed to an installed answerer in place of a real box.
 struct BoxRequest {

@@ -11,6 +11,7 @@
 #include "ren/ren.h"
 #include "ren/run_risks.h"
 #include "renaming/wording.h"
+#include "run/failure_reason.h"
 #include "run/run_batch.h"
 
 #include <QApplication>
@@ -60,6 +61,29 @@ bool GoOnAfterFailure(const std::string& entry, bool copying, const std::string&
     const std::string text = Filled(failed, {entry}) + "\n" + reason;
     return Application->MessageBox(text, "ErRoR", MB_OKCANCEL, Tr("Run", "Пропустить этот файл и продолжить"),
                                    Tr("Run", "Остановить на этом файле")) == IDOK;
+}
+
+// The plan undo needs could not be written: the user decides, before the
+// first file is touched, whether the run goes on without it. No is the default.
+bool GoOnWithoutUndo(int error)
+{
+    const std::string text =
+        Filled(Tr("Run", "Этот запуск нельзя будет отменить: план для отмены не записать в «%1». %2"),
+               {LastRunPlanPath(), FailureReason(error)}) +
+        "\n\n" + Tr("Run", "Всё равно переименовать?");
+    return Application->MessageBox(text, Application->Title(), MB_OKCANCEL | MB_DEFBUTTON2) == IDOK;
+}
+
+// The plan stopped taking notes part-way: undo will take back only what it tells.
+void TellIfNotesLost(const RunJournal& journal)
+{
+    if (journal.NotesLostError() == 0)
+        return;
+    Application->MessageBox(
+        Filled(Tr("Run", "Запись плана для отмены в «%1» оборвалась во время запуска. %2 Отмена вернёт только то, "
+                         "что успело в неё попасть."),
+               {LastRunPlanPath(), FailureReason(journal.NotesLostError())}),
+        Application->Title(), MB_OK);
 }
 
 // Locking the inputs takes the focus from a control it disables ("Переименовать"
@@ -150,6 +174,10 @@ void TForm1::Button2Click(TObject*)
     // each entry's change would cost many times the rename itself.
     TApplication::PacedLoop pacedLoop;
     RunBatch batch(job, *job.folder->Path());
+    if (!batch.Journal().Planned() && !GoOnWithoutUndo(batch.Journal().PlanError())) {
+        UnlockInputs();
+        return;
+    }
 
     for (; !batch.AtEnd(); batch.Next()) {
         CurrentIndex = batch.Index();
@@ -166,6 +194,7 @@ void TForm1::Button2Click(TObject*)
             List1->SetItem(CurrentIndex, *outcome.newName);
         else if (!GoOnAfterFailure(outcome.entry, job.shape.copying, outcome.failure)) {
             UnlockInputs();
+            TellIfNotesLost(batch.Journal());
             return;
         }
 
@@ -175,6 +204,7 @@ void TForm1::Button2Click(TObject*)
     }
 
     UnlockInputs();
+    TellIfNotesLost(batch.Journal());
     Announce(this, QString::fromStdString(Filled(job.shape.copying ? Tr("Run", "Готово, скопировано файлов: %1")
                                                                    : Tr("Run", "Готово, переименовано файлов: %1"),
                                                  {std::to_string(batch.Done())})));

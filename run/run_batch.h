@@ -35,6 +35,8 @@ public:
 
     // Entries renamed or copied so far.
     int Done() const { return done_; }
+    // What undo will have of this run.
+    const RunJournal& Journal() const { return journal_; }
 
 private:
     const JobEntries entries_;

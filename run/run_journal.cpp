@@ -6,6 +6,7 @@
 #include "engine/record_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +166,18 @@ struct RunJournal::State {
     UniqueFd folder;
     std::string operationFolder;
 
+    // Appends the record at hand; the first that can't be written is the
+    // moment the plan stops telling the whole run.
+    void Note()
+    {
+        if (!writer.Append(record) && notesLostError == 0) {
+            KeepErrno keep;
+            notesLostError = writer.Error() ? writer.Error() : EIO;
+        }
+    }
+    int notesLostError = 0;
+    int planError = 0;
+
     std::string Path(const std::string& name) const
     {
         return operationFolder.empty() ? name : PathInFolder(operationFolder, name);
@@ -213,6 +226,7 @@ RunJournal::RunJournal(const PlanHeader& header, const RunOrder& order,
     // Without a plan of its own, the run leaves none of an older run to be
     // undone in its place.
     if (!s.writer.Commit()) {
+        s.planError = s.writer.Error() ? s.writer.Error() : EIO;
         RemoveRecordFile(path);
         return;
     }
@@ -232,7 +246,7 @@ RunJournal::RunJournal(const PlanHeader& header, const RunOrder& order,
             else
                 s.making.push_back(name);
         }
-        s.writer.Append(s.record);
+        s.Note();
     });
 }
 
@@ -246,6 +260,21 @@ RunJournal::~RunJournal()
     const std::string path = LastRunPlanPath();
     if (s.changedAFile || rename(s.previous.c_str(), path.c_str()) != 0)
         unlink(s.previous.c_str());
+}
+
+bool RunJournal::Planned() const
+{
+    return state_->writer.Committed();
+}
+
+int RunJournal::PlanError() const
+{
+    return state_->planError;
+}
+
+int RunJournal::NotesLostError() const
+{
+    return state_->notesLostError;
 }
 
 uint32_t RunJournal::Position(int32_t index) const
@@ -262,7 +291,7 @@ bool RunJournal::Carry(int32_t index, const std::string& entry, const std::strin
     for (const std::string& name : s.making) {
         KeepErrno keep;
         ScratchRecord(s.record, ScratchName{ScratchName::NeverMade, name, {}});
-        s.writer.Append(s.record);
+        s.Note();
     }
     s.making.clear();
     return done;
@@ -277,7 +306,7 @@ bool RunJournal::CarryOut(int32_t index, const std::string& entry, const std::st
             const std::optional<std::string> planned = NewName(s.header.naming, index, s.header.lastIndex, entry);
             if (planned != newName) {
                 RenamedAsRecord(s.record, Position(index), newName);
-                s.writer.Append(s.record);
+                s.Note();
             }
         }
         return MoveFileA(s.Path(entry), s.Path(newName));
@@ -292,14 +321,14 @@ bool RunJournal::CarryOut(int32_t index, const std::string& entry, const std::st
         const std::optional<FileStamp> named = StampOf(to);
         if (s.copyNoted && named && s.writer.Committed()) {
             CopyMadeRecord(s.record, s.copying, newName, *named, s.replacing, true);
-            s.writer.Append(s.record);
+            s.Note();
         }
         return true;
     }
     if (s.copyNoted && s.writer.Committed()) {
         KeepErrno keep;
         CopyNotMadeRecord(s.record, s.copying);
-        s.writer.Append(s.record);
+        s.Note();
     }
     return false;
 }

@@ -50,6 +50,14 @@ public:
     // says why, as the file operation left it.
     bool Carry(int32_t index, const std::string& entry, const std::string& newName, bool failIfExists);
 
+    // Whether the plan was written, so the run can be undone; when not, why
+    // (an errno).
+    bool Planned() const;
+    int PlanError() const;
+    // Why a note made during the run could not be added to the plan (an
+    // errno); 0 while every one was. Undo then takes back what the plan tells.
+    int NotesLostError() const;
+
 private:
     uint32_t Position(int32_t index) const;
     bool CarryOut(int32_t index, const std::string& entry, const std::string& newName, bool failIfExists);

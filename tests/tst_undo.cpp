@@ -144,6 +144,8 @@ private slots:
     void framesMovedUpInPlaceComeDownAgain();
     void killedRun_data();
     void killedRun();
+    void aRunWhosePlanCannotBeWritten_data();
+    void aRunWhosePlanCannotBeWritten();
     void clipCommandRefusals();
     void clipCommandMakesAClip();
 
@@ -417,6 +419,52 @@ void UndoTest::killedRun()
         }
     }
     QVERIFY2(killed > 0, "every run ended before it could be killed");
+}
+
+void UndoTest::aRunWhosePlanCannotBeWritten_data()
+{
+    QTest::addColumn<int>("answer");  // to the question before the run
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<bool>("firstRunUndone");  // Ctrl+Z afterwards takes back the run before
+    QTest::newRow("Отмена: nothing touched, the run before still undone") << int(IDCANCEL) << false << true;
+    QTest::newRow("OK: renamed, and nothing to undo, as the box said") << int(IDOK) << true << false;
+}
+
+// Where the plan can't be written (a folder stands where its new version
+// goes, as a full disk or a read-only home would refuse it), the user hears
+// before the first file is touched that the run can't be undone, and why.
+void UndoTest::aRunWhosePlanCannotBeWritten()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, renamed);
+    QFETCH(bool, firstRunUndone);
+    Lay(frames, Originals());
+    RunThroughTheWindow({"a.png"}, "s#", "1", true, false);
+    QVERIFY(fixture->boxes.empty());
+    const std::string blocked = LastRunPlanPath() + ".new";
+    QCOMPARE(mkdir(blocked.c_str(), 0700), 0);
+
+    fixture->answer = answer;
+    RunThroughTheWindow({"it's b.png"}, "t#", "1", false, false);
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    const std::string asked = LastBox(*fixture);
+    QVERIFY2(asked.starts_with("Этот запуск нельзя будет отменить") && asked.find(LastRunPlanPath()) != std::string::npos &&
+                 asked.ends_with("Всё равно переименовать?"),
+             asked.c_str());
+    QCOMPARE(ContentsOf(frames).count("t1"), size_t(renamed));
+    QCOMPARE(ContentsOf(frames).count("it's b.png"), size_t(!renamed));
+    QVERIFY(Form1->Button2->isEnabled());
+
+    QCOMPARE(rmdir(blocked.c_str()), 0);
+    fixture->answer = IDOK;
+    Undo();
+    QCOMPARE(fixture->boxes.size(), size_t(2));
+    if (firstRunUndone) {
+        QVERIFY2(LastBox(*fixture).starts_with("Вернулось файлов: 1."), LastBox(*fixture).c_str());
+        COMPARE_CONTENTS(ContentsOf(frames), Originals());
+    } else {
+        QVERIFY2(LastBox(*fixture).starts_with("Отменять нечего"), LastBox(*fixture).c_str());
+    }
 }
 
 void UndoTest::clipCommandRefusals()

@@ -474,6 +474,14 @@ Try &apos;moraven --help&apos; for more.
         <source>Папки «%1» больше нет: файлы списка переименовать нельзя.</source>
         <translation>The folder “%1” is gone: the files of the list can&apos;t be renamed.</translation>
     </message>
+    <message>
+        <source>Этот запуск нельзя будет отменить: план для отмены не записать в «%1». %2</source>
+        <translation>This run can&apos;t be undone: the plan for undoing it can&apos;t be written to “%1”. %2</translation>
+    </message>
+    <message>
+        <source>Запись плана для отмены в «%1» оборвалась во время запуска. %2 Отмена вернёт только то, что успело в неё попасть.</source>
+        <translation>Writing the plan for undoing to “%1” broke off during the run. %2 Undo will take back only what got into it.</translation>
+    </message>
 </context>
 <context>
     <name>Undo</name>
