@@ -66,8 +66,8 @@ set_tests_properties(installed_tree PROPERTIES TIMEOUT 300)
 
 # The Debian package, installed on this machine, started from its menu entry
 # with files and removed again (scripts/package.sh --check: root or sudo).
-# Users get the plain build, so the sanitized one is not packaged.
-if(NOT MORAVEN_SANITIZE)
+# Users get the Release build (build-release/), so only that one is packaged.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT MORAVEN_SANITIZE)
   add_test(NAME package_installs_and_removes
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/package.sh --check ${CMAKE_BINARY_DIR}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds Moraven's Debian package (build/moraven_<version>_<arch>.deb) with cpack.
+# Builds Moraven's Debian package (build-release/moraven_<version>_<arch>.deb) with cpack.
 #   scripts/package.sh [--check] [BUILD_DIR]
-# Without BUILD_DIR it sets up and builds build/ first; with one (as the test
-# run gives it) it packages that build as it stands. With --check it then installs the package on this machine, starts the
+# Without BUILD_DIR it sets up and builds build-release/ first, the Release
+# build that is shipped; with one (as the test run gives it) it packages that
+# build as it stands. With --check it then installs the package on this machine, starts the
 # installed program from its menu entry with two frames, as a file manager's
 # "Open with" does, numbers them, and removes the package again, checking that
 # nothing of it stays behind. The check needs root (or sudo) and installs
@@ -17,8 +18,8 @@ fi
 build=${1:-}
 if [ -z "$build" ]; then
   scripts/setup.sh
-  scripts/build.sh
-  build=build
+  scripts/build.sh --release
+  build=build-release
 fi
 rm -f "$build"/moraven_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the offscreen ones and the real-window
-# ones under Xvfb; then the whole suite again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, with the fuzz targets run briefly where clang
-# builds it.
+# ones under Xvfb; then the program as it is shipped, built for release with
+# any warning failing the build, installed and packaged; then the whole suite
+# again, built with AddressSanitizer and UndefinedBehaviorSanitizer, with the
+# fuzz targets run briefly where clang builds it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh
+# Built before the tests run, so that a warning fails the run in minutes.
+scripts/build.sh --release
 ctest --test-dir build --output-on-failure "$@"
+ctest --test-dir build-release --output-on-failure "$@"
 
 compiler=g++
 command -v clang++ >/dev/null && compiler=clang++
