@@ -184,16 +184,7 @@ using FileId = std::pair<dev_t, ino_t>;
 std::set<FileId> FoldersAboveHome()
 {
     std::set<FileId> above;
-    const char* home = std::getenv("HOME");
-    std::string path;
-    if (home && *home == '/') {
-        path = home;
-    } else if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_dir && *pw->pw_dir == '/') {
-        path = pw->pw_dir;
-    } else {
-        return above;
-    }
-    const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> real(realpath(HomeFolder().c_str(), nullptr), &std::free);
     if (!real)
         return above;
     std::string folder = real.get();

@@ -1,6 +1,8 @@
 #include "engine/posix_util.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
 
 bool WriteAll(int fd, std::string_view data, off_t offset)
@@ -28,6 +30,15 @@ std::optional<FolderId> FolderIdOf(const std::string& folder)
     if (stat(folder.c_str(), &st) != 0)
         return std::nullopt;
     return FolderId{st.st_dev, st.st_ino};
+}
+
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return pw->pw_dir;
+    return "/";
 }
 
 std::string FolderOf(const std::string& path)

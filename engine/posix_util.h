@@ -89,6 +89,11 @@ struct FolderId {
 // None when the folder can't be looked at.
 std::optional<FolderId> FolderIdOf(const std::string& folder);
 
+// The user's home: $HOME when it is an absolute path, else the home of the
+// user's passwd entry when that one is, else "/". A relative home would move
+// with the current directory, which the program changes.
+std::string HomeFolder();
+
 // The folder a path lies in: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);
 // A name in a folder, as one path.

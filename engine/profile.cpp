@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <optional>
-#include <pwd.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -264,12 +263,7 @@ std::string ProfileFilePath(const std::string& fileName)
     if (xdg && xdg[0] == '/') {
         base = xdg;
     } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* pw = getpwuid(getuid());
-            home = pw ? pw->pw_dir : "/";
-        }
-        base = std::string(home) + "/.config";
+        base = HomeFolder() + "/.config";
     }
     return base + "/" + std::string(kFolder) + "/" + fileName;
 }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,15 +18,6 @@ void AppendFramed(std::string& out, std::string_view record)
     const char length[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
     out.append(length, 4);
     out.append(record);
-}
-
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return home;
-    const passwd* pw = getpwuid(getuid());
-    return pw ? pw->pw_dir : "/";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "engine/errors.h"
 #include "engine/inifile.h"
 #include "engine/profile.h"
+#include "engine/record_file.h"
 #include "support/files.h"
 #include "support/unprivileged.h"
 #include "support/fuse_volume.h"
@@ -9,11 +10,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <pwd.h>
 #include <random>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -27,6 +30,8 @@ private slots:
     void init();
 
     void filePath();
+    void homeIsAnAbsolutePath_data();
+    void homeIsAnAbsolutePath();
     void read_data();
     void read();
     void readIsCutWithoutBreakingACharacter();
@@ -139,6 +144,45 @@ void ProfileTest::filePath()
     // Reading creates nothing.
     QCOMPARE(GetPrivateProfileString("Main", "Mask", "d", 2048, kFile), std::string("d"));
     QVERIFY(!QFileInfo::exists(dir->path() + "/.config"));
+}
+
+// The settings and the state files are found in one home: $HOME only where it
+// is an absolute path (a relative one would follow the current folder, which
+// the program changes), else the user's passwd entry's.
+void ProfileTest::homeIsAnAbsolutePath_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<bool>("fromPasswd");
+    QTest::newRow("absolute") << true << QByteArray("/somewhere/home") << false;
+    QTest::newRow("relative") << true << QByteArray("somewhere/home") << true;
+    QTest::newRow("current folder") << true << QByteArray(".") << true;
+    QTest::newRow("empty") << true << QByteArray("") << true;
+    QTest::newRow("unset") << false << QByteArray() << true;
+}
+
+void ProfileTest::homeIsAnAbsolutePath()
+{
+    QFETCH(bool, set);
+    QFETCH(QByteArray, home);
+    QFETCH(bool, fromPasswd);
+    const QByteArray oldHome = qgetenv("HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("HOME");
+    const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+    const bool hadState = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+    const auto restore = qScopeGuard([&] {
+        hadHome ? qputenv("HOME", oldHome) : qunsetenv("HOME");
+        hadState ? qputenv("XDG_STATE_HOME", oldState) : qunsetenv("XDG_STATE_HOME");
+    });
+    const passwd* pw = getpwuid(getuid());
+    QVERIFY(pw && pw->pw_dir && pw->pw_dir[0] == '/');
+    const std::string expected = fromPasswd ? std::string(pw->pw_dir) : home.toStdString();
+
+    set ? qputenv("HOME", home) : qunsetenv("HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_STATE_HOME");
+    QCOMPARE(ProfileFilePath(kFile), expected + "/.config/moraven/renamer.ini");
+    QCOMPARE(StateFilePath("last-run"), expected + "/.local/state/moraven/last-run");
 }
 
 void ProfileTest::read_data()
