@@ -155,18 +155,18 @@ bool SyncFolder(const std::string& folder)
     return fsync(fd.get()) == 0 || errno == EINVAL;
 }
 
-bool SameFolder(const std::string& a, const std::string& b)
+// Whether the folders two paths lie in are one folder, however each is written.
+bool InOneFolder(const std::string& a, const std::string& b)
 {
-    struct stat folderA, folderB;
-    return stat(FolderOf(a).c_str(), &folderA) == 0 && stat(FolderOf(b).c_str(), &folderB) == 0 &&
-           SameFile(folderA, folderB);
+    const std::optional<FolderId> folder = FolderIdOf(FolderOf(a));
+    return folder && folder == FolderIdOf(FolderOf(b));
 }
 
 // Whether two names of one file are one directory entry: the file has no other
 // link, or both names are the same name in the same folder.
 bool SameEntry(const std::string& a, const std::string& b, const struct stat& file)
 {
-    return file.st_nlink == 1 || (NameOf(a) == NameOf(b) && SameFolder(a, b));
+    return file.st_nlink == 1 || (NameOf(a) == NameOf(b) && InOneFolder(a, b));
 }
 
 // A name as a volume that ignores case compares it: Unicode case folding for
@@ -201,7 +201,7 @@ bool OtherSpellingOf(const std::string& name, const std::string& spelling)
 {
     const std::string base = NameOf(name);
     const std::string other = NameOf(spelling);
-    if (base == other || FoldedName(base) != FoldedName(other) || !SameFolder(name, spelling))
+    if (base == other || FoldedName(base) != FoldedName(other) || !InOneFolder(name, spelling))
         return false;
     struct stat a, b;
     if (lstat(name.c_str(), &a) != 0 || lstat(spelling.c_str(), &b) != 0 ||
