@@ -20,11 +20,11 @@ int main(int argc, char** argv)
     std::vector<std::string> files;
     if (const int status = TakeCommandLine(int(arguments.size()) - 1, arguments.data(), files); status >= 0)
         return status;
-    if (HandToRunningMoraven(files))
+    const StartRole role = HandOverOrTakeLaterStarts(files);
+    if (role.handedOver)
         return 0;
 
     TApplication app;
-    const auto laterStarts = TakeLaterStarts();
     OpenWhenRunning(std::move(files));
     CreateForms();
     Application->Run();

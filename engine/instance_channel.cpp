@@ -1,11 +1,15 @@
 #include "engine/instance_channel.h"
 
 #include "engine/posix_util.h"
+#include "engine/start_message.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,8 +18,8 @@ namespace {
 
 // The answer that tells a later start its items were taken.
 constexpr char kTaken = 'k';
-// How long the running instance waits for a start that stalls half-way
-// through its items: the wait holds up the windows.
+// How long the running instance keeps a start that stalls half-way through
+// its items before it gives up on it.
 constexpr int kSenderPatienceMs = 2000;
 
 bool IsPrivateFolder(const std::string& folder)
@@ -79,16 +83,8 @@ bool Readable(int fd, int timeoutMs)
     return ready > 0;
 }
 
-std::vector<std::string> SplitAtNul(const std::string& data)
-{
-    std::vector<std::string> items;
-    size_t start = 0;
-    for (size_t end; (end = data.find('\0', start)) != std::string::npos; start = end + 1)
-        items.emplace_back(data, start, end - start);
-    return items;
-}
-
 }  // namespace
+
 
 std::string InstanceSocketPath(const std::string& program, const std::string& display)
 {
@@ -110,57 +106,73 @@ bool HandToRunningInstance(const std::string& path, const std::vector<std::strin
     UniqueFd fd(Connect(path));
     if (fd.get() < 0)
         return false;
-    std::string data;
-    for (const std::string& item : items)
-        data.append(item).push_back('\0');
-    if (!SendAll(fd.get(), data) || shutdown(fd.get(), SHUT_WR) != 0 || !Readable(fd.get(), timeoutMs))
+    if (!SendAll(fd.get(), StartMessage(items)) || shutdown(fd.get(), SHUT_WR) != 0 || !Readable(fd.get(), timeoutMs))
         return false;
     char answer = 0;
     return read(fd.get(), &answer, 1) == 1 && answer == kTaken;
 }
 
-std::unique_ptr<TInstanceListener> TInstanceListener::Listen(const std::string& path, Receiver receiver)
+std::unique_ptr<TInstanceListener> TInstanceListener::Listen(const std::string& path, Refusal* why)
 {
-    sockaddr_un address;
-    if (!AddressOf(path, address))
-        return nullptr;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return nullptr;
-    const auto bindTo = [&] { return bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; };
-    const auto fail = [&] {
-        close(fd);
+    Refusal refusal = Refusal::NoSocket;
+    const auto refuse = [&]() -> std::unique_ptr<TInstanceListener> {
+        if (why)
+            *why = refusal;
         return nullptr;
     };
-    if (!bindTo()) {
-        // A socket nobody answers on is what a killed instance leaves; one that
-        // answers belongs to an instance that started meanwhile.
-        if (errno != EADDRINUSE)
-            return fail();
-        if (const int alive = Connect(path); alive >= 0) {
-            close(alive);
-            return fail();
-        }
-        unlink(path.c_str());
-        if (!bindTo())
-            return fail();
+    sockaddr_un address;
+    if (!AddressOf(path, address))
+        return refuse();
+    // Whoever holds the lock is the instance, or is about to be: the socket
+    // is only ever made, or a dead one's removed, under it.
+    UniqueFd lock(open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (lock.get() < 0)
+        return refuse();
+    if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            refusal = Refusal::AnotherHolds;
+        return refuse();
     }
-    if (chmod(path.c_str(), 0600) != 0 || listen(fd, 16) != 0) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return refuse();
+    // A socket left here is a killed instance's: a live one would hold the lock.
+    unlink(path.c_str());
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(path.c_str(), 0600) != 0 || listen(fd, 64) != 0) {
         unlink(path.c_str());
-        return fail();
+        close(fd);
+        return refuse();
     }
-    return std::unique_ptr<TInstanceListener>(new TInstanceListener(fd, path, std::move(receiver)));
+    if (why)
+        *why = Refusal::None;
+    return std::unique_ptr<TInstanceListener>(new TInstanceListener(std::move(lock), fd, path));
 }
 
-TInstanceListener::TInstanceListener(int fd, std::string path, Receiver receiver)
-    : fd_(fd), path_(std::move(path)), receiver_(std::move(receiver)),
-      notifier_(std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read))
+struct TInstanceListener::PendingStart {
+    UniqueFd fd;
+    std::string data;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::unique_ptr<QTimer> patience;
+};
+
+TInstanceListener::TInstanceListener(UniqueFd lock, int fd, std::string path)
+    : lock_(std::move(lock)), fd_(fd), path_(std::move(path))
 {
+}
+
+void TInstanceListener::Serve(Receiver receiver)
+{
+    receiver_ = std::move(receiver);
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    // Starts that connected before are waiting in the queue: the notifier
+    // tells of them once the loop runs.
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { TakeStart(); });
 }
 
 TInstanceListener::~TInstanceListener()
 {
+    pending_.clear();
     notifier_.reset();
     close(fd_);
     unlink(path_.c_str());
@@ -168,30 +180,64 @@ TInstanceListener::~TInstanceListener()
 
 void TInstanceListener::TakeStart()
 {
-    UniqueFd start(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC));
-    if (start.get() < 0)
-        return;
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (getsockopt(start.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != geteuid())
-        return;
-    // A start writes its items at once and then closes its side.
-    std::string data;
+    for (;;) {
+        UniqueFd fd(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (fd.get() < 0)
+            return;
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != geteuid())
+            continue;
+        // A start writes its items at once and then closes its side; each is
+        // read as it arrives, so one that stalls holds up nothing.
+        auto start = std::make_unique<PendingStart>();
+        PendingStart& s = *start;
+        s.fd = std::move(fd);
+        s.notifier = std::make_unique<QSocketNotifier>(s.fd.get(), QSocketNotifier::Read);
+        s.patience = std::make_unique<QTimer>();
+        s.patience->setSingleShot(true);
+        QObject::connect(s.notifier.get(), &QSocketNotifier::activated, [this, &s] { Read(s); });
+        QObject::connect(s.patience.get(), &QTimer::timeout, [this, &s] { Drop(s); });
+        s.patience->start(kSenderPatienceMs);
+        pending_.push_back(std::move(start));
+        Read(s);
+    }
+}
+
+void TInstanceListener::Read(PendingStart& start)
+{
     char buffer[65536];
     for (;;) {
-        if (!Readable(start.get(), kSenderPatienceMs))
-            return;
-        const ssize_t n = read(start.get(), buffer, sizeof buffer);
+        const ssize_t n = read(start.fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return;
+        if (n < 0) {
+            Drop(start);
+            return;
+        }
         if (n == 0)
             break;
-        data.append(buffer, size_t(n));
+        start.data.append(buffer, size_t(n));
     }
-    if (!SendAll(start.get(), std::string(1, kTaken)))
-        return;
-    start.reset();
-    receiver_(SplitAtNul(data));
+    // Told only once the items are taken: a start that hears nothing says so.
+    const bool told = SendAll(start.fd.get(), std::string(1, kTaken));
+    std::vector<std::string> items = told ? ItemsOfStart(start.data) : std::vector<std::string>{};
+    Drop(start);
+    if (told)
+        receiver_(std::move(items));
+}
+
+void TInstanceListener::Drop(PendingStart& start)
+{
+    // Deleted later: this may be called from the start's own notifier or timer.
+    for (auto it = pending_.begin(); it != pending_.end(); ++it)
+        if (it->get() == &start) {
+            it->get()->notifier->setEnabled(false);
+            it->get()->patience->stop();
+            QTimer::singleShot(0, [owned = std::shared_ptr<PendingStart>(std::move(*it))] {});
+            pending_.erase(it);
+            return;
+        }
 }

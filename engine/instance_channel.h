@@ -1,13 +1,20 @@
 #pragma once
-// One running instance of a program per user and display. The running one
-// listens on a local socket that only its user can reach; a later start hands
-// it its items (any bytes but NUL) there and leaves.
+// One running instance of a program per user and display. Which start is it
+// is one decision: the start that takes an exclusive lock on a file beside
+// the socket, held for the instance's life, is the instance; only then does
+// it make the socket. A later start hands the running one its items (any
+// bytes but NUL) there and leaves.
+#include "engine/posix_util.h"
+
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QSocketNotifier;
+class QTimer;
 
 // The socket of `program` on `display` for this user: in $XDG_RUNTIME_DIR, or
 // in a folder of the user's own under /tmp (made 0700 when missing). Empty when
@@ -19,26 +26,38 @@ std::string InstanceSocketPath(const std::string& program, const std::string& di
 bool HandToRunningInstance(const std::string& path, const std::vector<std::string>& items, int timeoutMs);
 
 // The running instance's end: each later start's items arrive through the
-// event loop, in the order they were given.
+// event loop, in the order they were given, without holding it up while a
+// start sends them.
 class TInstanceListener {
 public:
     using Receiver = std::function<void(std::vector<std::string> items)>;
 
     TInstanceListener(const TInstanceListener&) = delete;
     TInstanceListener& operator=(const TInstanceListener&) = delete;
-    ~TInstanceListener();  // the socket goes with it
+    ~TInstanceListener();  // the socket goes with it, then the lock
 
-    // Listens at path, taking over a socket that an instance killed earlier
-    // left behind; null when another instance listens there or no socket can
-    // be made.
-    static std::unique_ptr<TInstanceListener> Listen(const std::string& path, Receiver receiver);
+    enum class Refusal { None, AnotherHolds, NoSocket };
+    // Takes the lock beside path, then listens at path, taking over a socket
+    // that an instance killed earlier left behind. Null when another start
+    // holds the lock (an instance running or coming up), or when no socket
+    // can be made; `why` says which. Starts that connect meanwhile wait in
+    // the socket's queue until Serve.
+    static std::unique_ptr<TInstanceListener> Listen(const std::string& path, Refusal* why = nullptr);
+    // Hands each start's items to the receiver; once the event loop exists.
+    void Serve(Receiver receiver);
 
 private:
-    TInstanceListener(int fd, std::string path, Receiver receiver);
+    TInstanceListener(UniqueFd lock, int fd, std::string path);
     void TakeStart();
 
+    struct PendingStart;
+    void Read(PendingStart& start);
+    void Drop(PendingStart& start);
+
+    UniqueFd lock_;
     int fd_;
     std::string path_;
     Receiver receiver_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::list<std::unique_ptr<PendingStart>> pending_;
 };

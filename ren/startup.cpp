@@ -12,9 +12,13 @@
 #include "ren/open_files.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QIcon>
+#include <QThread>
 #include <QPixmap>
 #include <QTimer>
+#include <algorithm>
+#include <cstdio>
 #include <malloc.h>
 
 namespace {
@@ -24,6 +28,8 @@ namespace {
 constexpr int kHandOverPatienceMs = 10000;
 // How often files handed over during a rename run look again whether it is done.
 constexpr int kRunWatchMs = 200;
+// How often a start looks again for the running one that is coming up.
+constexpr int kLockRetryMs = 20;
 
 std::string SocketPath()
 {
@@ -83,16 +89,30 @@ void SetUpToolkit()
     InstallLanguageInToolkit();
 }
 
-bool HandToRunningMoraven(const std::vector<std::string>& files)
+StartRole HandOverOrTakeLaterStarts(const std::vector<std::string>& files)
 {
     const std::string path = SocketPath();
-    return !path.empty() && HandToRunningInstance(path, files, kHandOverPatienceMs);
-}
-
-std::unique_ptr<TInstanceListener> TakeLaterStarts()
-{
-    const std::string path = SocketPath();
-    return path.empty() ? nullptr : TInstanceListener::Listen(path, TakeHandedFiles);
+    if (path.empty())
+        return {};
+    const QDeadlineTimer deadline(kHandOverPatienceMs);
+    for (;;) {
+        if (HandToRunningInstance(path, files, int(std::max<qint64>(deadline.remainingTime(), 1))))
+            return {true, nullptr};
+        TInstanceListener::Refusal why = TInstanceListener::Refusal::None;
+        if (std::unique_ptr<TInstanceListener> listener = TInstanceListener::Listen(path, &why)) {
+            listener->Serve(TakeHandedFiles);
+            return {false, std::move(listener)};
+        }
+        // Another start holds the lock: it is the running one, or will be in
+        // a moment; its socket answers once it listens.
+        if (why != TInstanceListener::Refusal::AnotherHolds)
+            return {};
+        if (deadline.hasExpired()) {
+            std::fprintf(stderr, "moraven: the running Moraven did not take the files; this one opens them\n");
+            return {};
+        }
+        QThread::msleep(kLockRetryMs);
+    }
 }
 
 void CreateForms()

@@ -21,15 +21,19 @@ void PreferXWayland();
 // language the program speaks.
 void SetUpToolkit();
 
-// One Moraven per user and display. A later start hands the running one its
-// files (absolute paths, their exact bytes) and ends: true when one took them.
-bool HandToRunningMoraven(const std::vector<std::string>& files);
-// This start becomes the running one, for as long as the result lives: files
-// that later starts hand over join the job list as those named on its own
-// command line do, and the main window comes to the front. Null when another
-// start got there first or no private place for the socket could be found;
-// the program then runs on its own.
-std::unique_ptr<TInstanceListener> TakeLaterStarts();
+// One Moraven per user and display, however many starts come at once. This
+// start either hands its files (absolute paths, their exact bytes) to the
+// running one and ends (handedOver), or becomes the running one for as long
+// as `listener` lives: files that later starts hand over join the job list as
+// those named on its own command line do, and the main window comes to the
+// front. A start that another is becoming the running one waits for it. With
+// neither (no private place for the socket, or a running one that never
+// answered), the program runs on its own with its files and says why.
+struct StartRole {
+    bool handedOver = false;
+    std::unique_ptr<TInstanceListener> listener;
+};
+StartRole HandOverOrTakeLaterStarts(const std::vector<std::string>& files);
 
 // A fresh start of both windows: the picker first, so it becomes the main
 // form (the one the loop shows and whose closing ends the program), then the
