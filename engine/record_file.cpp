@@ -1,5 +1,7 @@
 #include "engine/record_file.h"
 
+#include "engine/ownership.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,13 @@ void AppendFramed(std::string& out, std::string_view record)
     const char length[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
     out.append(length, 4);
     out.append(record);
+}
+
+// The file's folder, open, when it passes the ownership rule; else -1 with
+// errno EACCES (or why it could not be opened).
+UniqueFd OwnFolderOf(const std::string& path)
+{
+    return OpenOwnFolder(FolderOf(path));
 }
 
 }  // namespace
@@ -40,7 +49,10 @@ bool RecordFileWriter::Begin(const std::string& path)
     error_ = 0;
     // A fixed name: what a killed write left there is simply written over.
     if (MakeFolders(FolderOf(path)))
-        fd_.reset(open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+        folder_ = OwnFolderOf(path);
+    if (folder_.get() >= 0)
+        fd_.reset(openat(folder_.get(), NameOf(temporary_).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                         0600));
     if (fd_.get() < 0) {
         error_ = errno ? errno : EIO;
         return false;
@@ -70,13 +82,13 @@ bool RecordFileWriter::Flush()
 bool RecordFileWriter::Commit()
 {
     const bool done = !failed_ && Flush() && fdatasync(fd_.get()) == 0 &&
-                      rename(temporary_.c_str(), path_.c_str()) == 0;
+                      renameat(folder_.get(), NameOf(temporary_).c_str(), folder_.get(), NameOf(path_).c_str()) == 0;
     if (!done) {
         if (error_ == 0)
             error_ = errno;
         KeepErrno keep;
         fd_.reset();
-        unlink(temporary_.c_str());
+        unlinkat(folder_.get(), NameOf(temporary_).c_str(), 0);
         return false;
     }
     // The name is what makes the new version the file; a folder that can't be
@@ -106,10 +118,17 @@ bool RecordFileWriter::Append(std::string_view record)
 
 bool ReadRecordFile(const std::string& path, const std::function<void(std::string_view)>& each)
 {
-    UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st;
-    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    const UniqueFd folder = OwnFolderOf(path);
+    if (folder.get() < 0)
         return false;
+    UniqueFd fd(openat(folder.get(), NameOf(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode) || !IsOwn(fd.get(), st)) {
+        errno = EACCES;
+        return false;
+    }
     std::string data(size_t(st.st_size), '\0');
     size_t have = 0;
     while (have < data.size()) {
@@ -136,5 +155,12 @@ bool ReadRecordFile(const std::string& path, const std::function<void(std::strin
 
 bool RemoveRecordFile(const std::string& path)
 {
-    return unlink(path.c_str()) == 0 || errno == ENOENT;
+    const UniqueFd folder = OwnFolderOf(path);
+    return folder.get() >= 0 && (unlinkat(folder.get(), NameOf(path).c_str(), 0) == 0 || errno == ENOENT);
+}
+
+bool RenameRecordFile(const std::string& path, const std::string& newName)
+{
+    const UniqueFd folder = OwnFolderOf(path);
+    return folder.get() >= 0 && renameat(folder.get(), NameOf(path).c_str(), folder.get(), newName.c_str()) == 0;
 }

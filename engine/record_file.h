@@ -11,6 +11,12 @@
 
 // Where a file of the program's state lives: $XDG_STATE_HOME/moraven/<name>,
 // by default ~/.local/state/moraven/<name>.
+//
+// The state decides which files undo renames, so it is kept only where the
+// settings would be: its folder and every folder on the way must be the
+// user's own (engine/ownership.h, the rule the settings file obeys), the file
+// too, and a link in the file's place is never followed. Where that fails,
+// each call below fails with errno EACCES.
 std::string StateFilePath(const std::string& fileName);
 
 class RecordFileWriter {
@@ -38,6 +44,7 @@ private:
 
     std::string path_;
     std::string temporary_;
+    UniqueFd folder_;
     UniqueFd fd_;
     std::string buffer_;
     std::string one_;
@@ -49,8 +56,11 @@ private:
 
 // Hands each record of the file to `each`, in order. A record cut short at the
 // end (an append the program did not finish) ends the file. False when the
-// file can't be read, a missing one included.
+// file can't be read, a missing one included (errno ENOENT).
 bool ReadRecordFile(const std::string& path, const std::function<void(std::string_view)>& each);
 
 // Removes the file; true when it is gone, or was never there.
 bool RemoveRecordFile(const std::string& path);
+
+// Gives a file another name in its folder, in place of any file of that name.
+bool RenameRecordFile(const std::string& path, const std::string& newName);

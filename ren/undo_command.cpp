@@ -11,6 +11,7 @@
 #include "renaming/wording.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -26,7 +27,15 @@ void TForm1::N3Click(TObject*)
     // The plan on disk is the running batch's own until it ends.
     if (RunGoing())
         return;
-    const std::optional<RunPlan> plan = ReadLastRunPlan();
+    int error = 0;
+    const std::optional<RunPlan> plan = ReadLastRunPlan(true, &error);
+    if (!plan && error == EACCES) {
+        Tell(Filled(Tr("Undo", "Отменить нельзя: план последнего запуска «%1» лежит там, где его могли подменить. "
+                               "Папка и файл плана должны быть только вашими: никто другой не должен иметь права "
+                               "записи в них."),
+                    {LastRunPlanPath()}));
+        return;
+    }
     if (!plan) {
         Tell(Tr("Undo", "Отменять нечего: последнее переименование уже отменено или его не было."));
         return;

@@ -100,10 +100,13 @@ std::string LastRunPlanPath()
     return StateFilePath("last-run");
 }
 
-std::optional<RunPlan> ReadLastRunPlan(bool entriesToo)
+std::optional<RunPlan> ReadLastRunPlan(bool entriesToo, int* error)
 {
     PlanReader reader(entriesToo);
-    if (!ReadRecordFile(LastRunPlanPath(), [&](std::string_view record) { reader.Add(record); }))
+    const bool read = ReadRecordFile(LastRunPlanPath(), [&](std::string_view record) { reader.Add(record); });
+    if (error)
+        *error = read ? 0 : errno;
+    if (!read)
         return std::nullopt;
     return reader.Take();
 }
@@ -203,7 +206,7 @@ RunJournal::RunJournal(const PlanHeader& header, const RunOrder& order,
     if (const std::optional<RunPlan> previous = ReadLastRunPlan(false)) {
         RemoveRunDebris(*previous);
         s.previous = path + ".previous";
-        if (rename(path.c_str(), s.previous.c_str()) != 0)
+        if (!RenameRecordFile(path, NameOf(s.previous)))
             s.previous.clear();
     }
 
@@ -258,8 +261,8 @@ RunJournal::~RunJournal()
     if (s.previous.empty())
         return;
     const std::string path = LastRunPlanPath();
-    if (s.changedAFile || rename(s.previous.c_str(), path.c_str()) != 0)
-        unlink(s.previous.c_str());
+    if (s.changedAFile || !RenameRecordFile(s.previous, NameOf(path)))
+        RemoveRecordFile(s.previous);
 }
 
 bool RunJournal::Planned() const

@@ -15,9 +15,11 @@
 
 // The file that holds the last run's plan.
 std::string LastRunPlanPath();
-// The last run's plan; none when there is none, or it is unreadable. Without
-// entriesToo, its header and scratch names alone.
-std::optional<RunPlan> ReadLastRunPlan(bool entriesToo = true);
+// The last run's plan; none when there is none, or it is unreadable (error,
+// when asked for, then tells why: ENOENT for none, EACCES for a plan kept
+// where others could have put or changed it). Without entriesToo, its header
+// and scratch names alone.
+std::optional<RunPlan> ReadLastRunPlan(bool entriesToo = true, int* error = nullptr);
 // Removes what a killed run left in its folder: the named temporaries it made
 // and the placeholders that are still empty, while each is still the very
 // file it made. Nothing else is touched.

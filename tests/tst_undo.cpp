@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -319,8 +320,16 @@ void UndoTest::killedRun()
         // subfolder grows past its first cluster (plain renames do it too).
         folder = fuse->path();
     }
-    const std::string state = fixture->DriveRoot('c') + "/state";
-    QCOMPARE(mkdir(state.c_str(), 0700), 0);
+    // The plan is kept only in a folder the user owns all the way from /tmp:
+    // the test's own folders are root's.
+    std::string state = fixture->DriveRoot('c') + "/state";
+    std::unique_ptr<QTemporaryDir> userState;
+    if (asUser) {
+        userState = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/moraven-state-XXXXXX");
+        state = userState->path().toStdString();
+    } else {
+        QCOMPARE(mkdir(state.c_str(), 0700), 0);
+    }
     qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
     if (asUser) {
         for (const std::string& path : {fixture->DirBytes(), fixture->DriveRoot('c')})
@@ -423,11 +432,14 @@ void UndoTest::killedRun()
 
 void UndoTest::aRunWhosePlanCannotBeWritten_data()
 {
-    QTest::addColumn<int>("answer");  // to the question before the run
+    QTest::addColumn<bool>("openToOthers");  // the plan's folder others may write; else a folder in the way
+    QTest::addColumn<int>("answer");         // to the question before the run
     QTest::addColumn<bool>("renamed");
     QTest::addColumn<bool>("firstRunUndone");  // Ctrl+Z afterwards takes back the run before
-    QTest::newRow("Отмена: nothing touched, the run before still undone") << int(IDCANCEL) << false << true;
-    QTest::newRow("OK: renamed, and nothing to undo, as the box said") << int(IDOK) << true << false;
+    QTest::newRow("Отмена: nothing touched, the run before still undone")
+        << false << int(IDCANCEL) << false << true;
+    QTest::newRow("OK: renamed, and nothing to undo, as the box said") << false << int(IDOK) << true << false;
+    QTest::newRow("a folder others may write: Отмена") << true << int(IDCANCEL) << false << true;
 }
 
 // Where the plan can't be written (a folder stands where its new version
@@ -435,14 +447,19 @@ void UndoTest::aRunWhosePlanCannotBeWritten_data()
 // before the first file is touched that the run can't be undone, and why.
 void UndoTest::aRunWhosePlanCannotBeWritten()
 {
+    QFETCH(bool, openToOthers);
     QFETCH(int, answer);
     QFETCH(bool, renamed);
     QFETCH(bool, firstRunUndone);
     Lay(frames, Originals());
     RunThroughTheWindow({"a.png"}, "s#", "1", true, false);
     QVERIFY(fixture->boxes.empty());
+    const std::string stateFolder = LastRunPlanPath().substr(0, LastRunPlanPath().rfind('/'));
     const std::string blocked = LastRunPlanPath() + ".new";
-    QCOMPARE(mkdir(blocked.c_str(), 0700), 0);
+    if (openToOthers)
+        QCOMPARE(chmod(stateFolder.c_str(), 0777), 0);
+    else
+        QCOMPARE(mkdir(blocked.c_str(), 0700), 0);
 
     fixture->answer = answer;
     RunThroughTheWindow({"it's b.png"}, "t#", "1", false, false);
@@ -454,8 +471,21 @@ void UndoTest::aRunWhosePlanCannotBeWritten()
     QCOMPARE(ContentsOf(frames).count("t1"), size_t(renamed));
     QCOMPARE(ContentsOf(frames).count("it's b.png"), size_t(!renamed));
     QVERIFY(Form1->Button2->isEnabled());
+    if (openToOthers) {
+        QVERIFY2(asked.find("Нет прав доступа.") != std::string::npos, asked.c_str());
+        // A plan others could have changed is not obeyed, and the user hears why.
+        Undo();
+        QVERIFY2(LastBox(*fixture).starts_with("Отменить нельзя: план последнего запуска") &&
+                     LastBox(*fixture).find(LastRunPlanPath()) != std::string::npos,
+                 LastBox(*fixture).c_str());
+        QCOMPARE(ContentsOf(frames).count("s1"), size_t(1));
+        fixture->boxes.pop_back();
+    }
 
-    QCOMPARE(rmdir(blocked.c_str()), 0);
+    if (openToOthers)
+        QCOMPARE(chmod(stateFolder.c_str(), 0700), 0);
+    else
+        QCOMPARE(rmdir(blocked.c_str()), 0);
     fixture->answer = IDOK;
     Undo();
     QCOMPARE(fixture->boxes.size(), size_t(2));

@@ -509,5 +509,9 @@ Try &apos;moraven --help&apos; for more.
         <source>Папки «%1» сейчас нет, отменить переименование в ней нельзя.</source>
         <translation>The folder “%1” is not there now; the renaming in it can&apos;t be undone.</translation>
     </message>
+    <message>
+        <source>Отменить нельзя: план последнего запуска «%1» лежит там, где его могли подменить. Папка и файл плана должны быть только вашими: никто другой не должен иметь права записи в них.</source>
+        <translation>Can&apos;t undo: the last run&apos;s plan “%1” is kept where someone else could have changed it. The plan&apos;s folder and file must be yours alone: no other user may write to them.</translation>
+    </message>
 </context>
 </TS>
