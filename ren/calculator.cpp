@@ -3,15 +3,21 @@
 // reference frame. Everything it knows lives in its controls' texts.
 #include "engine/errors.h"
 #include "engine/numbers.h"
+#include "platform/accessibility.h"
 #include "ren/ren.h"
 #include "renaming/time_to_frame.h"
+#include "renaming/wording.h"
 
 void TForm1::Button4Click(TObject*)
 {
     const TimeToFrameResult result =
         TimeToFrame({mint->Text(), sect->Text(), msect->Text(), Frmt->Text(), Edit4->Text()});
-    if (result.shown)
+    if (result.shown) {
         Edit3->SetText(*result.shown);
+        // The result is where the eye goes; a listener hears it without
+        // going back through the fields.
+        Announce(this, QString::fromStdString(Filled(Tr("Calculator", "Кадр и расстояние: %1"), {*result.shown})));
+    }
     if (result.beyond32Bits)
         throw EConvertError(NotAnIntegerMessage(*result.beyond32Bits));
 }

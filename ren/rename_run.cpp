@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QToolTip>
 #include <cerrno>
 #include <optional>
 
@@ -127,8 +128,8 @@ bool RunGoing()
     return InputsHeld;
 }
 
-// Why "Переименовать" does nothing. A listener hears why; a sighted user
-// sees the empty list or the pattern. A folder that is gone is told once,
+// Why "Переименовать" does nothing: a listener hears it, and the eye finds it
+// under the button that was pressed. A folder that is gone is told once,
 // rather than in a box for each of its files.
 static bool Refused(TForm1* f, const Job& job)
 {
@@ -152,6 +153,8 @@ static bool Refused(TForm1* f, const Job& job)
         return true;
     }
     Announce(f, QString::fromStdString(why));
+    QToolTip::showText(f->Button2->mapToGlobal(QPoint(0, f->Button2->height())), QString::fromStdString(why),
+                       f->Button2);
     return true;
 }
 
@@ -195,6 +198,12 @@ void TForm1::Button2Click(TObject*)
         else if (!GoOnAfterFailure(outcome.entry, job.shape.copying, outcome.failure)) {
             UnlockInputs();
             TellIfNotesLost(batch.Journal());
+            // A listener hears where the run stopped and how far it got, as
+            // the list shows it to the eye.
+            Announce(this, QString::fromStdString(
+                               Filled(job.shape.copying ? Tr("Run", "Остановлено на файле %1, скопировано файлов: %2")
+                                                        : Tr("Run", "Остановлено на файле %1, переименовано файлов: %2"),
+                                      {outcome.entry, std::to_string(batch.Done())})));
             return;
         }
 

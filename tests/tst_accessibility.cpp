@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -492,9 +493,12 @@ void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded_data()
     QTest::newRow("no '#'") << true << "s" << "1" << "В маске нет знака #";
     QTest::newRow("first number not a number") << true << "s##" << "x" << "Первое значение — не число";
     QTest::newRow("a run") << true << "s##" << "1" << "Готово, переименовано файлов: 2";
+    // The first file's new name is f2.jpg, which is there: Отмена in the box.
+    QTest::newRow("a run stopped") << true << "f#.jpg" << "2" << "Остановлено на файле f1.jpg, переименовано файлов: 0";
 }
 
-// A refusal shows nothing on the screen; a listener is told why. A run locks
+// A refusal is told to a listener and shown under the button; a listener also
+// hears where a run stopped and how far it got. A run locks
 // a dozen controls, each with its parts: no lock or unlock reaches a listener
 // as a change of state, only the end.
 void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded()
@@ -511,9 +515,13 @@ void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded()
     }
     Form1->Edit1->SetText(pattern.toStdString());
     Form1->Edit2->SetText(first.toStdString());
+    fixture->answer = IDCANCEL;
     Listening tool;
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QCOMPARE(EventLog::Notices(), QStringList{said});
+    // A refusal shows the same words under the button.
+    const bool refused = !said.startsWith("Готово") && !said.startsWith("Остановлено");
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), refused ? said : QString());
     const auto locking = [](const EventLog::Entry& e) { return e.type == QAccessible::StateChanged && e.value.toBool(); };
     QCOMPARE(std::count_if(EventLog::Entries().begin(), EventLog::Entries().end(), locking), 0);
 }

@@ -17,6 +17,13 @@
     </message>
 </context>
 <context>
+    <name>Calculator</name>
+    <message>
+        <source>Кадр и расстояние: %1</source>
+        <translation>Frame and distance: %1</translation>
+    </message>
+</context>
+<context>
     <name>Clip command</name>
     <message>
         <source>В маске нет ни одного знака #.</source>
@@ -481,6 +488,14 @@ Try &apos;moraven --help&apos; for more.
     <message>
         <source>Запись плана для отмены в «%1» оборвалась во время запуска. %2 Отмена вернёт только то, что успело в неё попасть.</source>
         <translation>Writing the plan for undoing to “%1” broke off during the run. %2 Undo will take back only what got into it.</translation>
+    </message>
+    <message>
+        <source>Остановлено на файле %1, скопировано файлов: %2</source>
+        <translation>Stopped at file %1, files copied: %2</translation>
+    </message>
+    <message>
+        <source>Остановлено на файле %1, переименовано файлов: %2</source>
+        <translation>Stopped at file %1, files renamed: %2</translation>
     </message>
 </context>
 <context>
