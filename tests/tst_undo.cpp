@@ -110,13 +110,13 @@ void RunThroughTheWindow(const Names& entries, const char* pattern, const char* 
 
 // The run's own batch apart from the windows, for a child process that is
 // killed part-way: the job of these entries in the current directory.
-void RunLoop(const Names& entries, const std::string& pattern, bool copy)
+void RunLoop(const Names& entries, const std::string& pattern, bool copy, int32_t first, bool fromLast)
 {
     Job job;
     job.folder = JobFolder::Open(".");
     job.entries = JobEntries(int32_t(entries.size()), [&](int32_t i) { return std::string_view(entries[size_t(i)]); });
-    job.naming = {pattern, 0, false, false};
-    job.shape = {copy, false};
+    job.naming = {pattern, first, false, false};
+    job.shape = {copy, fromLast};
     for (RunBatch batch(job, *job.folder->Path()); !batch.AtEnd(); batch.Next())
         batch.Carry(job.naming, job.mayReplace);
 }
@@ -288,26 +288,33 @@ void UndoTest::killedRun_data()
     QTest::addColumn<int>("volume");  // -1: the test's own folder, as an ordinary user
     QTest::addColumn<bool>("copy");
     QTest::addColumn<bool>("undo");   // undo it, or start the same job again
+    QTest::addColumn<bool>("killUndo");  // the run goes whole, shifting frames up in place; its undo is killed
     for (bool copy : {false, true}) {
         const char* what = copy ? "copy" : "rename";
-        QTest::addRow("ordinary user: %s, undone", what) << -1 << copy << true;
+        QTest::addRow("ordinary user: %s, undone", what) << -1 << copy << true << false;
         for (FuseVolume::Kind kind : {FuseVolume::Kind::Fat, FuseVolume::Kind::ExFat})
             for (bool undo : {true, false})
                 QTest::addRow("%s: %s, %s", FuseVolume::Name(kind), what, undo ? "undone" : "started again")
-                    << int(kind) << copy << undo;
+                    << int(kind) << copy << undo << false;
     }
+    QTest::addRow("ordinary user: shifted up in place, undo killed") << -1 << false << true << true;
+    QTest::addRow("%s: shifted up in place, undo killed", FuseVolume::Name(FuseVolume::Kind::ExFat))
+        << int(FuseVolume::Kind::ExFat) << false << true << true;
 }
 
 // A run killed at a random point is undone up to where it got: every file is
 // back under its old name with its own bytes, and nothing the run made is
 // left. On volumes without unnamed files, its temporaries and placeholders
 // are cleared, by the undo or by the next start of a run, which then goes
-// through without stopping on them.
+// through without stopping on them. An undo killed part-way is taken up by the
+// next: frames shifted up in place all come back under their old names, with
+// nothing left over.
 void UndoTest::killedRun()
 {
     QFETCH(int, volume);
     QFETCH(bool, copy);
     QFETCH(bool, undo);
+    QFETCH(bool, killUndo);
     std::unique_ptr<FuseVolume> fuse;
     std::string folder = frames;
     const bool asUser = volume < 0;
@@ -343,14 +350,18 @@ void UndoTest::killedRun()
     const int files = asUser ? 300 : 40;
     Names entries;
     Contents originals;
+    // Shifted up in place, f000 becomes f001, which is the next frame's name:
+    // only the last frame first, and only the first frame first back.
     for (int i = 0; i < files; ++i) {
-        const std::string name = "frame " + std::to_string(i) + ".tga";
+        const std::string name = killUndo ? QString("f%1").arg(i, 3, 10, QChar('0')).toStdString()
+                                          : "frame " + std::to_string(i) + ".tga";
         entries.push_back(name);
         originals[name] = name + std::string(size_t(1000 + i), char('a' + i % 26));
     }
     // The job's own ends, taken part-way or whole.
-    const std::string pattern = "s###";
-    auto newName = [&](int i) { return *NewName({pattern, 0, false, false}, i, files - 1, entries[size_t(i)]); };
+    const std::string pattern = killUndo ? "f###" : "s###";
+    const int32_t first = killUndo ? 1 : 0;
+    auto newName = [&](int i) { return *NewName({pattern, first, false, false}, i, files - 1, entries[size_t(i)]); };
 
     // A child of its own either way, which works in the folder.
     auto asTheUser = [&](const std::function<int()>& fn) {
@@ -370,7 +381,7 @@ void UndoTest::killedRun()
                 return 10;
             const pid_t child = fork();
             if (child == 0) {
-                RunLoop(entries, pattern, copy);
+                RunLoop(entries, pattern, copy, first, killUndo);
                 _exit(0);
             }
             if (kill) {
@@ -383,9 +394,56 @@ void UndoTest::killedRun()
         });
     };
 
+    // An undo in a child, killed after `delay` (kKilled), or run to its end
+    // (how many files it left as they are).
+    constexpr int kKilled = 100;
+    auto undoKilledAfter = [&](std::chrono::microseconds delay, bool kill) {
+        return asTheUser([&] {
+            const pid_t child = fork();
+            if (child == 0)
+                _exit(int(std::min<size_t>(UndoFromPlan().left.size(), 99)));
+            if (kill) {
+                usleep(useconds_t(delay.count()));
+                ::kill(child, SIGKILL);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            return WIFSIGNALED(status) ? kKilled : WIFEXITED(status) ? WEXITSTATUS(status) : 20;
+        });
+    };
+
     std::mt19937 random(std::random_device{}());
     std::chrono::microseconds whole{0};
     int killed = 0;
+    if (killUndo) {
+        for (int round = 0; round < 7; ++round) {
+            RemoveContents(folder);
+            RemoveRecordFile(state + "/moraven/last-run");
+            Lay(folder, originals);
+            if (asUser)
+                for (const auto& [name, data] : originals)
+                    QCOMPARE(chown((folder + "/" + name).c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+            QCOMPARE(runKilledAfter(std::chrono::microseconds(0), false), 0);
+            for (int i = 0; i < files; ++i)
+                QCOMPARE(ReadFile(folder + "/" + newName(i)), originals[entries[size_t(i)]]);
+
+            // The first round times a whole undo; the others kill it somewhere in it.
+            const auto start = std::chrono::steady_clock::now();
+            const auto delay = std::chrono::microseconds(
+                round == 0 ? 0 : std::uniform_int_distribution<int64_t>(0, whole.count() * 3 / 4)(random));
+            const int ended = undoKilledAfter(delay, round > 0);
+            if (round == 0)
+                whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+            killed += ended == kKilled;
+            if (ended != kKilled)
+                QCOMPARE(ended, 0);
+            else
+                QCOMPARE(undoKilledAfter(std::chrono::microseconds(0), false), 0);
+            COMPARE_CONTENTS(ContentsOf(folder), originals);
+        }
+        QVERIFY2(killed > 0, "every undo ended before it could be killed");
+        return;
+    }
     for (int round = 0; round < 7; ++round) {
         RemoveContents(folder);
         RemoveRecordFile(state + "/moraven/last-run");
