@@ -1,7 +1,8 @@
 // The job list's folder goes with its files, in the real program: a run after
 // an undo works where the undone files are, the preview looks for taken names
 // where the run works, a run that changed nothing leaves the run before it to
-// be undone, and a descending list numbered in reverse is no disorder.
+// be undone, a descending list numbered in reverse is no disorder, and a plan
+// that can't be kept safely is told before the run and refused by undo.
 #include "support/files.h"
 #include "support/layout.h"
 #include "support/real_window.h"
@@ -21,6 +22,7 @@ private slots:
     void previewLooksWhereTheRunWorks();
     void aRunStoppedAtItsFirstFileLeavesTheRunBeforeToUndo();
     void reverseNumberingOverADescendingListAsksNothing();
+    void aPlanThatCannotBeKeptSafelyIsToldAndRefused();
 
 private:
     std::unique_ptr<AccessibilityBus> bus_;
@@ -220,6 +222,55 @@ void RealJobOwnerTest::reverseNumberingOverADescendingListAsksNothing()
                     kPatience));
     QVERIFY2(VisibleWindows("Moraven").size() == 1, "a question came before the run");
     QCOMPARE(Folders::Held(folders.a), inOrder);
+    Leave(program.process(), main);
+}
+
+// The plan's folder is open to other users (mode 777): undo refuses the plan
+// kept there, and says why; a run asks first, and Enter, its default, stops
+// it. The same when the plan can't be written at all (a folder stands where
+// its new version goes).
+void RealJobOwnerTest::aPlanThatCannotBeKeptSafelyIsToldAndRefused()
+{
+    Folders folders("Mask=c#\nFirNum=1\nCopy=1\n");
+    const QString state = folders.dir.path() + "/state";
+    const QString planFolder = state + "/moraven";
+    const QStringList shots = Screenshots(2);
+    Folders::Lay(folders.a, shots);
+    RunningProgram program(folders.config, folders.a, shots, state);
+    const QPoint main = MainWindowPlace();
+    QVERIFY2(main.x() >= 0, "the main window never showed");
+    Click(main + kRename);
+    QVERIFY2(WaitFor([&] { return Folders::Held(folders.a).size() == 4; }, kPatience),
+             qPrintable(Folders::Held(folders.a).join(", ")));
+    const QStringList afterFirstRun = Folders::Held(folders.a);
+
+    QVERIFY(QFile::setPermissions(planFolder, QFileDevice::Permissions(0x7777)));
+    UndoByKey(main);
+    QString box = BoxBesideMainWindow(main);
+    QVERIFY2(!box.isEmpty(), "Ctrl+Z said nothing");
+    QString said = ReadWindow("Moraven", "alert").labels.join('\n');
+    AnswerBox(box);
+    QVERIFY2(said.startsWith("Отменить нельзя: план последнего запуска") && said.contains(planFolder + "/last-run"),
+             qPrintable(said));
+    QCOMPARE(Folders::Held(folders.a), afterFirstRun);
+
+    for (const bool openToOthers : {true, false}) {
+        if (!openToOthers) {
+            QVERIFY(QFile::setPermissions(planFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                          QFileDevice::ExeOwner));
+            QVERIFY(QDir().mkpath(planFolder + "/last-run.new"));
+        }
+        Click(main + kRename);
+        box = BoxBesideMainWindow(main);
+        QVERIFY2(!box.isEmpty(), "no question before a run that can't be undone");
+        said = ReadWindow("Moraven", "alert").labels.join('\n');
+        QVERIFY2(said.startsWith("Этот запуск нельзя будет отменить") && said.contains(planFolder + "/last-run") &&
+                     said.endsWith("Всё равно переименовать?"),
+                 qPrintable(said));
+        AnswerBox(box, "Return");
+        QTest::qWait(500);
+        QCOMPARE(Folders::Held(folders.a), afterFirstRun);
+    }
     Leave(program.process(), main);
 }
 

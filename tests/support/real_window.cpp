@@ -294,12 +294,13 @@ static QString SharedStateFolder()
 
 RunningProgram::RunningProgram() : RunningProgram(SharedStartFolder(), SharedStartFolder()) {}
 
-RunningProgram::RunningProgram(const QString& configDir, const QString& workingDirectory, const QStringList& arguments)
+RunningProgram::RunningProgram(const QString& configDir, const QString& workingDirectory, const QStringList& arguments,
+                               const QString& stateDir)
     : config_(configDir)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", config_);
-    env.insert("XDG_STATE_HOME", SharedStateFolder());
+    env.insert("XDG_STATE_HOME", stateDir.isEmpty() ? SharedStateFolder() : stateDir);
     env.insert("QT_QPA_PLATFORM", "xcb");
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(workingDirectory);

@@ -129,8 +129,10 @@ QJsonValue Assistive(const QStringList& args);
 class RunningProgram {
 public:
     RunningProgram();
-    // With $XDG_CONFIG_HOME in configDir, started in workingDirectory with the arguments.
-    RunningProgram(const QString& configDir, const QString& workingDirectory, const QStringList& arguments = {});
+    // With $XDG_CONFIG_HOME in configDir, started in workingDirectory with the
+    // arguments; $XDG_STATE_HOME in stateDir where one is given.
+    RunningProgram(const QString& configDir, const QString& workingDirectory, const QStringList& arguments = {},
+                   const QString& stateDir = {});
     ~RunningProgram();
     QProcess& process() { return process_; }
     QString configDir() const { return config_; }
