@@ -47,6 +47,7 @@ bool RecordFileWriter::Begin(const std::string& path)
     failed_ = false;
     committed_ = false;
     error_ = 0;
+    IgnoreFileSizeSignal();
     // A fixed name: what a killed write left there is simply written over.
     if (MakeFolders(FolderOf(path)))
         folder_ = OwnFolderOf(path);

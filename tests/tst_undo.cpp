@@ -28,6 +28,7 @@
 #include <csignal>
 #include <map>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -147,6 +148,7 @@ private slots:
     void killedRun();
     void aRunWhosePlanCannotBeWritten_data();
     void aRunWhosePlanCannotBeWritten();
+    void notesLostDuringARun();
     void clipCommandRefusals();
     void clipCommandMakesAClip();
 
@@ -553,6 +555,43 @@ void UndoTest::aRunWhosePlanCannotBeWritten()
     } else {
         QVERIFY2(LastBox(*fixture).starts_with("Отменять нечего"), LastBox(*fixture).c_str());
     }
+}
+
+// The plan is written, then the disk fills (a file-size limit just above the
+// plan's size): the copies still go, their notes do not. The end of the run
+// says so, and undo takes back what the plan tells, no more: copies it can't
+// tell from other files stay.
+void UndoTest::notesLostDuringARun()
+{
+    Lay(frames, {{"a", "1"}, {"b", "2"}});
+    RunThroughTheWindow({"a", "b"}, "c#", "1", true, false);
+    // The plan's header and entries, without the notes of the copies.
+    size_t planned = 0;
+    int records = 0;
+    QVERIFY(ReadRecordFile(LastRunPlanPath(), [&](std::string_view record) {
+        if (++records <= 3)
+            planned += 4 + record.size();
+    }));
+    Undo();
+    QCOMPARE(LastBox(*fixture), std::string("Вернулось файлов: 2."));
+    fixture->boxes.clear();
+
+    struct rlimit saved;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = planned + 8;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    RunThroughTheWindow({"a", "b"}, "c#", "1", true, false);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
+
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QVERIFY2(LastBox(*fixture).starts_with("Запись плана для отмены в «" + LastRunPlanPath() + "» оборвалась") &&
+                 LastBox(*fixture).find("Не хватает места на диске.") != std::string::npos,
+             LastBox(*fixture).c_str());
+    COMPARE_CONTENTS(ContentsOf(frames), (Contents{{"a", "1"}, {"b", "2"}, {"c1", "1"}, {"c2", "2"}}));
+    Undo();
+    QVERIFY2(LastBox(*fixture).starts_with("Вернулось файлов: 0"), LastBox(*fixture).c_str());
+    COMPARE_CONTENTS(ContentsOf(frames), (Contents{{"a", "1"}, {"b", "2"}, {"c1", "1"}, {"c2", "2"}}));
 }
 
 void UndoTest::clipCommandRefusals()
