@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 class ScreenReaderTest : public QObject {
     Q_OBJECT
 private slots:
@@ -107,8 +109,23 @@ void ScreenReaderTest::initTestCase()
     log_ = d + "/orca.log";
     // Orca writes its debug log through a buffer unless it writes to a
     // terminal: given one by script(1), which passes each line on at once.
-    QVERIFY(Start("script", {"--quiet", "--flush", "--return", "--command",
-                             "exec orca --replace --user-prefs " + d + "/orca --debug-file /dev/tty", log_}));
+    // Orca will not start beside another Orca of the same user, and told to
+    // replace one it kills every Orca of that user: a blind developer's own
+    // included. So it starts in a process namespace of its own, where it is
+    // the only Orca there is, and which ends with it; where no namespace can
+    // be made, it starts only while no other Orca of the user runs.
+    const QStringList orca = {"script", "--quiet", "--flush", "--return", "--command",
+                              "exec orca --user-prefs " + d + "/orca --debug-file /dev/tty", log_};
+    if (getuid() == 0 && !QStandardPaths::findExecutable("unshare").isEmpty()) {
+        QVERIFY(Start("unshare", QStringList{"--pid", "--fork", "--mount-proc", "--kill-child"} + orca));
+    } else {
+        QProcess pgrep;
+        pgrep.start("pgrep", {"-u", QString::number(getuid()), "-x", "orca"});
+        pgrep.waitForFinished();
+        if (pgrep.exitCode() == 0)
+            QSKIP("an Orca of this user is running: the test leaves it alone rather than replace it");
+        QVERIFY(Start(orca.first(), orca.mid(1)));
+    }
     QVERIFY2(WaitFor([&] { return Spoken().contains("Screen reader on."); }, kPatience), "Orca did not start");
 }
 
