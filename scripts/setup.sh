@@ -10,7 +10,7 @@ packages=(
   xvfb xauth xdotool x11-utils openbox wmctrl
   fonts-liberation qt6-translations-l10n
   qt6-base-private-dev
-  at-spi2-core dbus-daemon python3-pyatspi
+  at-spi2-core dbus-daemon python3-pyatspi procps
   orca speech-dispatcher speech-dispatcher-audio-plugins
   clang libclang-rt-14-dev
   fusefat exfat-fuse dosfstools exfatprogs
