@@ -176,7 +176,8 @@ void TForm1::Button2Click(TObject*)
     // One serve of the queue per entry keeps the windows answering; painting
     // each entry's change would cost many times the rename itself.
     TApplication::PacedLoop pacedLoop;
-    RunBatch batch(job, *job.folder->Path());
+    // Where the folder is now; one removed since the check is met file by file.
+    RunBatch batch(job, job.folder->Path().value_or(job.folder->OpenedAs()));
     if (!batch.Journal().Planned() && !GoOnWithoutUndo(batch.Journal().PlanError())) {
         UnlockInputs();
         return;

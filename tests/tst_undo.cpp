@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <map>
 #include <random>
@@ -414,28 +415,38 @@ void UndoTest::killedRun()
         });
     };
 
+    // The folder holds the originals alone, the user's where the user works.
+    auto layOriginals = [&] {
+        RemoveContents(folder);
+        RemoveRecordFile(state + "/moraven/last-run");
+        Lay(folder, originals);
+        bool laid = ContentsOf(folder) == originals;
+        if (asUser)
+            for (const auto& [name, data] : originals)
+                laid = laid && chown((folder + "/" + name).c_str(), UnprivilegedUid, UnprivilegedGid) == 0;
+        return laid;
+    };
+    // The first round lets the step run whole and times it; the others kill
+    // it somewhere in the first three quarters of that time.
     std::mt19937 random(std::random_device{}());
     std::chrono::microseconds whole{0};
+    auto killedInRound = [&](int round, const std::function<int(std::chrono::microseconds, bool)>& step) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto delay = std::chrono::microseconds(
+            round == 0 ? 0 : std::uniform_int_distribution<int64_t>(0, whole.count() * 3 / 4)(random));
+        const int ended = step(delay, round > 0);
+        if (round == 0)
+            whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        return ended;
+    };
     int killed = 0;
     if (killUndo) {
         for (int round = 0; round < 7; ++round) {
-            RemoveContents(folder);
-            RemoveRecordFile(state + "/moraven/last-run");
-            Lay(folder, originals);
-            if (asUser)
-                for (const auto& [name, data] : originals)
-                    QCOMPARE(chown((folder + "/" + name).c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+            QVERIFY(layOriginals());
             QCOMPARE(runKilledAfter(std::chrono::microseconds(0), false), 0);
             for (int i = 0; i < files; ++i)
                 QCOMPARE(ReadFile(folder + "/" + newName(i)), originals[entries[size_t(i)]]);
-
-            // The first round times a whole undo; the others kill it somewhere in it.
-            const auto start = std::chrono::steady_clock::now();
-            const auto delay = std::chrono::microseconds(
-                round == 0 ? 0 : std::uniform_int_distribution<int64_t>(0, whole.count() * 3 / 4)(random));
-            const int ended = undoKilledAfter(delay, round > 0);
-            if (round == 0)
-                whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+            const int ended = killedInRound(round, undoKilledAfter);
             killed += ended == kKilled;
             if (ended != kKilled)
                 QCOMPARE(ended, 0);
@@ -447,21 +458,8 @@ void UndoTest::killedRun()
         return;
     }
     for (int round = 0; round < 7; ++round) {
-        RemoveContents(folder);
-        RemoveRecordFile(state + "/moraven/last-run");
-        Lay(folder, originals);
-        COMPARE_CONTENTS(ContentsOf(folder), originals);
-        if (asUser)
-            for (const auto& [name, data] : originals)
-                QCOMPARE(chown((folder + "/" + name).c_str(), UnprivilegedUid, UnprivilegedGid), 0);
-
-        // The first round runs whole and times the job; the others are killed somewhere in it.
-        const auto start = std::chrono::steady_clock::now();
-        const auto delay = std::chrono::microseconds(
-            round == 0 ? 0 : std::uniform_int_distribution<int64_t>(0, whole.count() * 3 / 4)(random));
-        const int ran = runKilledAfter(delay, round > 0);
-        if (round == 0)
-            whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        QVERIFY(layOriginals());
+        const int ran = killedInRound(round, runKilledAfter);
         QVERIFY2(ran == 0 || ran == 1, qPrintable(QString("the run's child ended with %1").arg(ran)));
         killed += ran == 1;
         // Wherever the kill came, every file's bytes are under its old name or its new one.
