@@ -98,6 +98,8 @@ ClipCommand FfmpegCommand(const ClipFrames& frames, const std::string& frameRate
     // it finds among 0 to 4, which may be a stray frame of an older run.
     if (frames.firstNumber != 0)
         command += " -start_number " + std::to_string(frames.firstNumber);
-    command += " -i " + ShellQuoted(input) + " -pix_fmt yuv420p " + ShellQuoted(ClipName(prefix, suffix));
+    // Named, since ffmpeg picks the image-sequence reader by the input's
+    // ending, and frames renamed without their extensions have none.
+    command += " -f image2 -i " + ShellQuoted(input) + " -pix_fmt yuv420p " + ShellQuoted(ClipName(prefix, suffix));
     return {command, {}};
 }

@@ -27,33 +27,33 @@ void ClipCommandTest::command_data()
 
     QTest::newRow("from 0: image2 finds the first frame itself")
         << QByteArray("/f") << QByteArray("shot####") << 0 << 10 << QByteArray(".png") << QByteArray("25")
-        << QByteArray("cd '/f' && ffmpeg -framerate 25 -i 'shot%04d.png' -pix_fmt yuv420p 'shot.mp4'");
+        << QByteArray("cd '/f' && ffmpeg -framerate 25 -f image2 -i 'shot%04d.png' -pix_fmt yuv420p 'shot.mp4'");
     QTest::newRow("from 1, inside image2's search window, still named")
         << QByteArray("/f") << QByteArray("shot####") << 1 << 10 << QByteArray(".png") << QByteArray("25")
-        << QByteArray("cd '/f' && ffmpeg -framerate 25 -start_number 1 -i 'shot%04d.png' -pix_fmt yuv420p 'shot.mp4'");
+        << QByteArray("cd '/f' && ffmpeg -framerate 25 -start_number 1 -f image2 -i 'shot%04d.png' -pix_fmt yuv420p 'shot.mp4'");
     QTest::newRow("from 5, past the window")
         << QByteArray("/f") << QByteArray("shot####") << 5 << 3 << QByteArray(".png") << QByteArray("25")
-        << QByteArray("cd '/f' && ffmpeg -framerate 25 -start_number 5 -i 'shot%04d.png' -pix_fmt yuv420p 'shot.mp4'");
+        << QByteArray("cd '/f' && ffmpeg -framerate 25 -start_number 5 -f image2 -i 'shot%04d.png' -pix_fmt yuv420p 'shot.mp4'");
     QTest::newRow("one place, numbers up to 9")
         << QByteArray("/f") << QByteArray("#a") << 0 << 10 << QByteArray() << QByteArray("60")
-        << QByteArray("cd '/f' && ffmpeg -framerate 60 -i '%01da' -pix_fmt yuv420p 'a.mp4'");
+        << QByteArray("cd '/f' && ffmpeg -framerate 60 -f image2 -i '%01da' -pix_fmt yuv420p 'a.mp4'");
     QTest::newRow("ten places, no extension kept")
         << QByteArray("/f") << QByteArray("f_##########_x") << 2147483000 << 600 << QByteArray()
         << QByteArray("29.97")
-        << QByteArray("cd '/f' && ffmpeg -framerate 29.97 -start_number 2147483000 -i 'f_%010d_x' -pix_fmt yuv420p "
+        << QByteArray("cd '/f' && ffmpeg -framerate 29.97 -start_number 2147483000 -f image2 -i 'f_%010d_x' -pix_fmt yuv420p "
                       "'f__x.mp4'");
     QTest::newRow("a rate as a fraction")
         << QByteArray("/f") << QByteArray("####") << 0 << 1 << QByteArray(".tga") << QByteArray("30000/1001")
-        << QByteArray("cd '/f' && ffmpeg -framerate 30000/1001 -i '%04d.tga' -pix_fmt yuv420p 'clip.mp4'");
+        << QByteArray("cd '/f' && ffmpeg -framerate 30000/1001 -f image2 -i '%04d.tga' -pix_fmt yuv420p 'clip.mp4'");
     QTest::newRow("% in the pattern and the extension")
         << QByteArray("/f") << QByteArray("50%_###") << 0 << 3 << QByteArray(".p%g") << QByteArray("25")
-        << QByteArray("cd '/f' && ffmpeg -framerate 25 -i '50%%_%03d.p%%g' -pix_fmt yuv420p '50%.mp4'");
+        << QByteArray("cd '/f' && ffmpeg -framerate 25 -f image2 -i '50%%_%03d.p%%g' -pix_fmt yuv420p '50%.mp4'");
     QTest::newRow("a pattern into a subfolder, the clip beside it")
         << QByteArray("/f") << QByteArray("out/take-###") << 0 << 3 << QByteArray(".png") << QByteArray("25")
-        << QByteArray("cd '/f' && ffmpeg -framerate 25 -i 'out/take-%03d.png' -pix_fmt yuv420p 'take.mp4'");
+        << QByteArray("cd '/f' && ffmpeg -framerate 25 -f image2 -i 'out/take-%03d.png' -pix_fmt yuv420p 'take.mp4'");
     QTest::newRow("a leading dash never reaches ffmpeg as an option")
         << QByteArray("/f") << QByteArray("-####") << 0 << 3 << QByteArray(".png") << QByteArray("25")
-        << QByteArray("cd '/f' && ffmpeg -framerate 25 -i '-%04d.png' -pix_fmt yuv420p 'clip.mp4'");
+        << QByteArray("cd '/f' && ffmpeg -framerate 25 -f image2 -i '-%04d.png' -pix_fmt yuv420p 'clip.mp4'");
 }
 
 void ClipCommandTest::command()
@@ -111,13 +111,13 @@ void ClipCommandTest::quoting_data()
     QTest::addColumn<QByteArray>("pattern");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("spaces") << QByteArray("/my frames") << QByteArray("my shot ###")
-                            << QByteArray("cd '/my frames' && ffmpeg -framerate 25 -i 'my shot %03d' -pix_fmt yuv420p "
+                            << QByteArray("cd '/my frames' && ffmpeg -framerate 25 -f image2 -i 'my shot %03d' -pix_fmt yuv420p "
                                           "'my shot.mp4'");
     QTest::newRow("quotes") << QByteArray("/it's") << QByteArray("'a'\"b\"###")
-                            << QByteArray("cd '/it'\\''s' && ffmpeg -framerate 25 -i ''\\''a'\\''\"b\"%03d' -pix_fmt "
+                            << QByteArray("cd '/it'\\''s' && ffmpeg -framerate 25 -f image2 -i ''\\''a'\\''\"b\"%03d' -pix_fmt "
                                           "yuv420p ''\\''a'\\''\"b\".mp4'");
     QTest::newRow("shell characters") << QByteArray("/$(x) `y` \\n") << QByteArray("a;b&&c|###")
-                                      << QByteArray("cd '/$(x) `y` \\n' && ffmpeg -framerate 25 -i 'a;b&&c|%03d' "
+                                      << QByteArray("cd '/$(x) `y` \\n' && ffmpeg -framerate 25 -f image2 -i 'a;b&&c|%03d' "
                                                     "-pix_fmt yuv420p 'a;b&&c|.mp4'");
 }
 

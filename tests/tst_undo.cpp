@@ -151,6 +151,7 @@ private slots:
     void aRunWhosePlanCannotBeWritten();
     void notesLostDuringARun();
     void clipCommandRefusals();
+    void clipCommandMakesAClip_data();
     void clipCommandMakesAClip();
 
 private:
@@ -613,8 +614,17 @@ void UndoTest::clipCommandRefusals()
 
 // The command from the menu, run by a shell with Debian's ffmpeg, makes a
 // clip of every frame at the rate typed in "Framerate".
+void UndoTest::clipCommandMakesAClip_data()
+{
+    QTest::addColumn<bool>("keepExtensions");  // "Хранить расширения"
+    QTest::newRow("frames keep their extension") << true;
+    // As a first run leaves them: the box starts unticked.
+    QTest::newRow("frames without an extension") << false;
+}
+
 void UndoTest::clipCommandMakesAClip()
 {
+    QFETCH(bool, keepExtensions);
     FFMPEG_OR_SKIP();
     // Tiny frames, each a shade of its own, picked in an order of their own.
     Names entries;
@@ -625,7 +635,7 @@ void UndoTest::clipCommandMakesAClip()
         WriteFile(frames + "/" + name, ppm);
         entries.push_back(name);
     }
-    Form1->c2->SetChecked(true);
+    Form1->c2->SetChecked(keepExtensions);
     RunThroughTheWindow(entries, "it's 50% ####", "7", false, false);
     Form1->Frmt->SetText("12");
     Form1->N4->trigger();
