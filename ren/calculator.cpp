@@ -8,10 +8,20 @@
 #include "renaming/time_to_frame.h"
 #include "renaming/wording.h"
 
+#include <QToolTip>
+
 void TForm1::Button4Click(TObject*)
 {
     const TimeToFrameResult result =
         TimeToFrame({mint->Text(), sect->Text(), msect->Text(), Frmt->Text(), Edit4->Text()});
+    if (result.refusal) {
+        // The old answer would answer another question: it goes, and the
+        // reason shows under the button and is said.
+        Edit3->SetText("");
+        const QString why = QString::fromStdString(*result.refusal);
+        Announce(this, why);
+        QToolTip::showText(Button4->mapToGlobal(QPoint(0, Button4->height())), why, Button4);
+    }
     if (result.shown) {
         Edit3->SetText(*result.shown);
         // The result is where the eye goes; a listener hears it without

@@ -21,8 +21,11 @@ struct TimeToFrameResult {
     // the reference. It is reported as a failed conversion of that text, after
     // `shown` has been shown.
     std::optional<std::string> beyond32Bits;
+    // Why a time or rate was refused, in the user's words; the result field is
+    // then emptied, since a number left there would answer an earlier question.
+    std::optional<std::string> refusal;
 };
 
 // A time or rate that is not a plain digit string, or 60 minutes or seconds or
-// more, is refused: nothing shown, nothing reported.
+// more, is refused: nothing shown, the reason given.
 TimeToFrameResult TimeToFrame(const TimeToFrameInput& input);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <QToolTip>
 
 class CalculatorTest : public QObject {
     Q_OBJECT
@@ -16,8 +17,8 @@ private slots:
 
     void results_data();
     void results();
-    void refusalsLeaveTheResult_data();
-    void refusalsLeaveTheResult();
+    void refusalsClearTheResultAndSayWhy_data();
+    void refusalsClearTheResultAndSayWhy();
     void numbersBeyond32BitsAreReported_data();
     void numbersBeyond32BitsAreReported();
     void aTimeTypedInOneRun();
@@ -99,25 +100,31 @@ void CalculatorTest::results()
     QCOMPARE(Form1->Edit4->text(), reference);
 }
 
-void CalculatorTest::refusalsLeaveTheResult_data()
+void CalculatorTest::refusalsClearTheResultAndSayWhy_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
-    auto row = [](const char* field, const char* text) {
+    QTest::addColumn<QString>("why");
+    auto row = [](const char* field, const char* text, const char* why) {
         QTest::newRow(qPrintable(QStringLiteral("%1 '%2'").arg(field, QString::fromUtf8(text))))
-            << field << QString::fromUtf8(text);
+            << field << QString::fromUtf8(text) << QString::fromUtf8(why);
     };
     // Each field refused once; what else the rule refuses is in its own table.
-    for (const char* field : {"mint", "sect", "msect", "Frmt"})
-        row(field, "1a");
-    row("mint", "60");
-    row("sect", "60");
+    row("mint", "1a", "В поле Min не целое число без знака: «1a».");
+    row("sect", "", "В поле Sec не целое число без знака: «».");
+    row("msect", "1a", "В поле Msec не целое число без знака: «1a».");
+    row("Frmt", "29.97", "В поле Framerate не целое число без знака: «29.97».");
+    row("mint", "60", "В поле Min больше 59.");
+    row("sect", "60", "В поле Sec больше 59.");
 }
 
-void CalculatorTest::refusalsLeaveTheResult()
+// A refused field empties the result, which would otherwise answer an earlier
+// question, and the reason shows under "Посчитать".
+void CalculatorTest::refusalsClearTheResultAndSayWhy()
 {
     QFETCH(QString, field);
     QFETCH(QString, text);
+    QFETCH(QString, why);
     auto* edit = Form1->findChild<TEdit*>(field);
     QVERIFY(edit);
 
@@ -135,7 +142,8 @@ void CalculatorTest::refusalsLeaveTheResult()
         edit->setMaxLength(32767);
         edit->setText(text);
         QTest::keyClick(Form1->Button4, Qt::Key_Space);
-        QCOMPARE(Form1->Edit3->text(), before);
+        QCOMPARE(Form1->Edit3->text(), QString());
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), why);
     }
     QVERIFY(fixture->boxes.empty());
 }

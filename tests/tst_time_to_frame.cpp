@@ -125,6 +125,9 @@ void TimeToFrameTest::refusals()
     const TimeToFrameResult got = TimeToFrame(input);
     QVERIFY(!got.shown);
     QVERIFY(!got.beyond32Bits);
+    // The reason names the field, as the window labels it.
+    QVERIFY(got.refusal);
+    QVERIFY2(got.refusal->starts_with("В поле " + field.toStdString() + " "), got.refusal->c_str());
 }
 
 void TimeToFrameTest::numbersBeyond32Bits_data()

@@ -22,6 +22,14 @@
         <source>Кадр и расстояние: %1</source>
         <translation>Frame and distance: %1</translation>
     </message>
+    <message>
+        <source>В поле %1 не целое число без знака: «%2».</source>
+        <translation>%1 is not a whole number without a sign: “%2”.</translation>
+    </message>
+    <message>
+        <source>В поле %1 больше %2.</source>
+        <translation>%1 is more than %2.</translation>
+    </message>
 </context>
 <context>
     <name>Clip command</name>
