@@ -54,6 +54,10 @@ void TakeHandedFiles(std::vector<std::string> files)
     Application->Dispatch([&] {
         if (!Form1)
             return;
+        // "Open with" on a minimized Moraven: the files arrive where the user
+        // can see them.
+        if (Form1->isMinimized())
+            Form1->setWindowState(Form1->windowState() & ~Qt::WindowMinimized);
         Form1->raise();
         Form1->activateWindow();
         if (!files.empty())

@@ -35,6 +35,7 @@ private slots:
     void opensAFolderDroppedOntoThePicker();
     void aCopyStaysInTheListsFolderAndReplacesNothingUnasked();
     void aSecondStartHandsItsFilesToTheFirst();
+    void aHandOverBringsAMinimizedWindowBack();
 };
 
 namespace {
@@ -417,6 +418,35 @@ void RealOpenFilesTest::aSecondStartHandsItsFilesToTheFirst()
 // The job list keeps the folder its files came from: after the picker has
 // moved to a folder of namesakes, the run still works in the first one. And
 // a copy with "Переписать" unticked leaves a file of its new name as it was.
+// "Open with" on a minimized Moraven: the window comes back, in front, with
+// the files in its list.
+void RealOpenFilesTest::aHandOverBringsAMinimizedWindowBack()
+{
+    if (!UnderWindowManager())
+        QSKIP("without a window manager nothing minimizes a window");
+    Frames frames;
+    QProcess first;
+    frames.Start(first, "exec \"$MORAVEN_EXE\" frames/a.png");
+    QString windowId;
+    const QPoint window = MainWindow(&windowId);
+    QVERIFY2(window.x() >= 0, "the main window never showed");
+    Xdotool({"windowminimize", windowId});
+    QVERIFY2(WaitFor([&] { return !VisibleWindows("Moraven").contains(windowId); }, kPatience),
+             "the window manager did not minimize the window");
+
+    QProcess second;
+    frames.Start(second, "exec \"$MORAVEN_EXE\" frames/b.png");
+    QVERIFY(second.waitForFinished(kPatience));
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(WaitFor([&] { return VisibleWindows("Moraven").contains(windowId); }, kPatience),
+             "the window stayed minimized");
+    QVERIFY2(WaitFor([&] { return Xdotool({"getactivewindow"}) == windowId; }, kPatience),
+             qPrintable("another window is active: " + Xdotool({"getactivewindow"})));
+    RenameAndLeave(first, window, frames, "shot2.png");
+    QCOMPARE(frames.In("frames/shot1.png"), std::string("a"));
+    QCOMPARE(frames.In("frames/shot2.png"), std::string("b"));
+}
+
 void RealOpenFilesTest::aCopyStaysInTheListsFolderAndReplacesNothingUnasked()
 {
     WhiteBackdrop backdrop;
