@@ -43,3 +43,19 @@ bool ListsTrueFileNumbers(int folder)
         return false;
     }
 }
+
+bool KeepsFileNumbers(const std::string& folder)
+{
+    struct statfs fs;
+    if (statfs(folder.c_str(), &fs) != 0)
+        return false;
+    constexpr unsigned long kExFat = 0x2011BAB0;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case FUSE_SUPER_MAGIC:
+    case MSDOS_SUPER_MAGIC:
+    case kExFat:
+        return false;
+    default:
+        return true;
+    }
+}

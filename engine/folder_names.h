@@ -17,3 +17,9 @@ bool ReadFolderEntries(const std::string& folder, const std::function<void(std::
 // its file has (ext4, XFS, Btrfs, tmpfs, F2FS). Elsewhere (FUSE, overlays,
 // network shares) a listed number may be another than the file's own.
 bool ListsTrueFileNumbers(int folder);
+
+// Whether a file in the folder keeps its number as long as it lives. FAT and
+// exFAT in the kernel, and every FUSE volume, number a file anew once the
+// kernel has forgotten it (after a new mount, or a process killed while it
+// asked): there a number tells a file only while it is in use.
+bool KeepsFileNumbers(const std::string& folder);

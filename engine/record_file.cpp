@@ -2,6 +2,7 @@
 
 #include "engine/ownership.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -114,6 +115,62 @@ bool RecordFileWriter::Append(std::string_view record)
         return false;
     }
     written_ += off_t(one_.size());
+    return true;
+}
+
+bool RecordFileWriter::Continue(const std::string& path)
+{
+    path_ = path;
+    temporary_.clear();
+    buffer_.clear();
+    written_ = 0;
+    failed_ = false;
+    committed_ = false;
+    error_ = 0;
+    IgnoreFileSizeSignal();
+    folder_ = OwnFolderOf(path);
+    if (folder_.get() >= 0)
+        fd_.reset(openat(folder_.get(), NameOf(path).c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (fd_.get() < 0 || fstat(fd_.get(), &st) != 0) {
+        error_ = errno ? errno : EIO;
+        fd_.reset();
+        return false;
+    }
+    if (!S_ISREG(st.st_mode) || !IsOwn(fd_.get(), st)) {
+        error_ = errno = EACCES;
+        fd_.reset();
+        return false;
+    }
+    // The end of the last whole record, walked length by length through
+    // large reads, as a million-entry plan needs.
+    std::string chunk;
+    off_t chunkAt = 0;
+    off_t end = 0;
+    for (;;) {
+        if (end + 4 > chunkAt + off_t(chunk.size())) {
+            chunk.resize(kWriteChunk);
+            const ssize_t n = pread(fd_.get(), chunk.data(), chunk.size(), end);
+            if (n < 0 && errno == EINTR)
+                continue;
+            chunk.resize(size_t(std::max<ssize_t>(n, 0)));
+            chunkAt = end;
+            if (chunk.size() < 4)
+                break;
+        }
+        const auto byte = [&](off_t i) { return uint32_t(uint8_t(chunk[size_t(end - chunkAt + i)])); };
+        const off_t next = end + 4 + off_t(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24);
+        if (next > st.st_size)
+            break;
+        end = next;
+    }
+    if (end != st.st_size && ftruncate(fd_.get(), end) != 0) {
+        error_ = errno;
+        fd_.reset();
+        return false;
+    }
+    written_ = end;
+    committed_ = true;
     return true;
 }
 

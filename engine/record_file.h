@@ -35,6 +35,11 @@ public:
     // program (a kill included), not the machine. False when it could not be
     // written.
     bool Append(std::string_view record);
+    // Takes up the file at path, as it is, for more appended records: a
+    // record a kill cut short at its end is cut off first, so that what
+    // follows reads as records of its own. The file obeys the rule the
+    // readers do. False when it can't be opened or cut.
+    bool Continue(const std::string& path);
     bool Committed() const { return committed_; }
     // Why the first failed step of this version failed (an errno); 0 while none has.
     int Error() const { return error_; }

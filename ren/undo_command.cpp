@@ -47,7 +47,7 @@ void TForm1::N3Click(TObject*)
         return;
     }
 
-    UndoOutcome outcome = UndoRun(*plan);
+    UndoOutcome outcome = UndoRun(*plan, LastRunPlanPath());
     RemoveRecordFile(LastRunPlanPath());
 
     // The list shows the files that went back, under their old names, in the

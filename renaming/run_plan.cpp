@@ -252,7 +252,7 @@ std::optional<RunPlan> PlanReader::Take()
 }
 
 UndoStep DecideUndo(const PlannedEntry& entry, bool copying, const std::optional<FileStamp>& atNewName,
-                    const std::optional<FileStamp>& atOldName)
+                    const std::optional<FileStamp>& atOldName, bool numbersLast)
 {
     if (entry.newName.empty())
         return UndoStep::NotDone;
@@ -271,14 +271,26 @@ UndoStep DecideUndo(const PlannedEntry& entry, bool copying, const std::optional
     }
     if (!entry.sourceKnown)
         return UndoStep::NotDone;
-    if (atNewName && atNewName->SameFile(entry.source))
+    // Where numbers don't last, a number met again may be another file's,
+    // and a file met again may have a new number: either of its number and
+    // its time proves it only together with its size.
+    const auto isSource = [&](const FileStamp& stamp) {
+        if (numbersLast)
+            return stamp.SameFile(entry.source);
+        return stamp.size == entry.source.size &&
+               (stamp.SameFile(entry.source) || stamp.mtimeNs == entry.source.mtimeNs);
+    };
+    // Its old name holds it: the rename never happened. Frames alike in
+    // size and time (FAT keeps time to two seconds) can each look like the
+    // source; the old name is asked first, and going back never replaces a
+    // file, so a look-alike takes no one's name.
+    if (atOldName && isSource(*atOldName))
+        return UndoStep::NotDone;
+    if (atNewName && isSource(*atNewName))
         return UndoStep::GoBack;
     // Nothing under the new name and a file under the old: the rename never
-    // happened. Its number is no proof, since a FUSE volume may number a file
-    // anew once the kernel has forgotten it.
+    // happened, even where the old name's file no longer shows the number it had.
     if (!atNewName && atOldName)
-        return UndoStep::NotDone;
-    if (atOldName && atOldName->SameFile(entry.source))
         return UndoStep::NotDone;
     return UndoStep::Changed;
 }

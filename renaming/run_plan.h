@@ -93,7 +93,11 @@ private:
     bool broken_ = false;
 };
 
-// What the undo does with one entry, from what its names hold now.
+// What the undo does with one entry, from what its names hold now. Where the
+// file system does not keep a file's number (numbersLast false: FAT, exFAT,
+// FUSE volumes give a number anew once the kernel forgets a file, as after a
+// kill or a new mount), a renamed file is known by its size together with
+// its number or its time.
 enum class UndoStep {
     GoBack,          // a renamed file goes back to its old name
     RemoveCopy,      // a copy the run made, unchanged, is removed
@@ -102,7 +106,7 @@ enum class UndoStep {
     CannotRestore,   // the copy replaced a file, which is gone; the copy stays
 };
 UndoStep DecideUndo(const PlannedEntry& entry, bool copying, const std::optional<FileStamp>& atNewName,
-                    const std::optional<FileStamp>& atOldName);
+                    const std::optional<FileStamp>& atOldName, bool numbersLast = true);
 
 // The closing box of an undo. `left` names the entries left as they are,
 // `lost` the names whose replaced files cannot come back.

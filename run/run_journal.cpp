@@ -88,6 +88,38 @@ private:
     std::vector<Listed> numbers_;
 };
 
+// The names the file operations make for a moment, noted so that what a kill
+// leaves of them can be told from anyone else's file: each before it is
+// made, once it is made, and as never made when its step could not make it
+// (then it is someone else's, if anyone's).
+class ScratchNotes {
+public:
+    // The record for a name about to be made (made is null) or just made.
+    void Noted(std::string& record, const std::string& name, const struct stat* made)
+    {
+        ScratchRecord(record, ScratchName{made ? ScratchName::Made : ScratchName::Making, name,
+                                          made ? StampFrom(*made) : FileStamp{}});
+        if (made)
+            std::erase(making_, name);
+        else
+            making_.push_back(name);
+    }
+
+    // After a step: the record of each name it did not make, handed to `note`.
+    void StepEnded(std::string& record, const std::function<void()>& note)
+    {
+        for (const std::string& name : making_) {
+            KeepErrno keep;
+            ScratchRecord(record, ScratchName{ScratchName::NeverMade, name, {}});
+            note();
+        }
+        making_.clear();
+    }
+
+private:
+    std::vector<std::string> making_;
+};
+
 }  // namespace
 
 std::string PathInFolder(const std::string& folder, const std::string& name)
@@ -161,8 +193,7 @@ struct RunJournal::State {
     std::string copyName;
     bool replacing = false;
     bool copyNoted = false;
-    // Names noted as about to be made and not yet seen made.
-    std::vector<std::string> making;
+    ScratchNotes scratch;
     // The run's folder, open, and as the file operations name it: nothing when
     // it is where the process stands, so that the system walks one name, not
     // the whole path, for each of a million files.
@@ -242,12 +273,7 @@ RunJournal::RunJournal(const PlanHeader& header, const RunOrder& order,
             CopyMadeRecord(s.record, s.copying, s.copyName, StampFrom(*made), s.replacing, false);
             s.copyNoted = true;
         } else {
-            ScratchName note{made ? ScratchName::Made : ScratchName::Making, name, made ? StampFrom(*made) : FileStamp{}};
-            ScratchRecord(s.record, note);
-            if (made)
-                std::erase(s.making, name);
-            else
-                s.making.push_back(name);
+            s.scratch.Noted(s.record, name, made);
         }
         s.Note();
     });
@@ -290,13 +316,7 @@ bool RunJournal::Carry(int32_t index, const std::string& entry, const std::strin
     const bool done = CarryOut(index, entry, newName, failIfExists);
     State& s = *state_;
     s.changedAFile = s.changedAFile || done;
-    // A name whose making failed is someone else's, if anyone's.
-    for (const std::string& name : s.making) {
-        KeepErrno keep;
-        ScratchRecord(s.record, ScratchName{ScratchName::NeverMade, name, {}});
-        s.Note();
-    }
-    s.making.clear();
+    s.scratch.StepEnded(s.record, [&] { s.Note(); });
     return done;
 }
 
@@ -334,4 +354,43 @@ bool RunJournal::CarryOut(int32_t index, const std::string& entry, const std::st
         s.Note();
     }
     return false;
+}
+
+struct UndoNotes::State {
+    RecordFileWriter writer;
+    std::string record;
+    ScratchNotes scratch;
+    MadeFileObserver previousObserver;
+
+    void Note()
+    {
+        if (writer.Committed())
+            writer.Append(record);
+    }
+};
+
+UndoNotes::UndoNotes(const std::string& planPath) : state_(std::make_unique<State>())
+{
+    State& s = *state_;
+    s.writer.Continue(planPath);
+    s.previousObserver = SetMadeFileObserver([this](MadeFile kind, const std::string& name, const struct stat* made) {
+        State& s = *state_;
+        if (kind != MadeFile::Copy) {
+            s.scratch.Noted(s.record, name, made);
+            s.Note();
+        }
+        if (s.previousObserver)
+            s.previousObserver(kind, name, made);
+    });
+}
+
+UndoNotes::~UndoNotes()
+{
+    SetMadeFileObserver(std::move(state_->previousObserver));
+}
+
+void UndoNotes::StepEnded()
+{
+    State& s = *state_;
+    s.scratch.StepEnded(s.record, [&] { s.Note(); });
 }

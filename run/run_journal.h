@@ -32,6 +32,25 @@ std::optional<FileStamp> StampOf(const std::string& path);
 // The same for a name in an open folder (or a path: then the folder is not used).
 std::optional<FileStamp> StampAt(int folder, const std::string& name);
 
+// While it lives, the names an undo makes for a moment (where the file system
+// takes a new name only by making it first) are noted in the plan it takes
+// back, so that an undo killed part-way leaves nothing that the next undo, or
+// the next run, does not clear. The observer it replaces still hears of each.
+class UndoNotes {
+public:
+    explicit UndoNotes(const std::string& planPath);
+    ~UndoNotes();
+    UndoNotes(const UndoNotes&) = delete;
+    UndoNotes& operator=(const UndoNotes&) = delete;
+
+    // After each file the undo takes back: the names it did not make after all.
+    void StepEnded();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 class RunJournal {
 public:
     // Clears the previous run's debris, then puts this run's plan in place of

@@ -1,6 +1,7 @@
 #include "run/undo.h"
 
 #include "engine/fileops.h"
+#include "engine/folder_names.h"
 #include "run/run_journal.h"
 
 #include <fcntl.h>
@@ -20,9 +21,11 @@ bool RemoveUnchangedCopy(const PlannedEntry& entry, const std::string& path)
 
 // Reverse order: a run that moved frames up in place moves them down again
 // without meeting its own names.
-UndoOutcome UndoRun(const RunPlan& plan)
+UndoOutcome UndoRun(const RunPlan& plan, const std::string& planPath)
 {
     RemoveRunDebris(plan);
+    UndoNotes notes(planPath);
+    const bool numbersLast = KeepsFileNumbers(plan.header.folder);
     UndoOutcome outcome;
     const std::string& folder = plan.header.folder;
     for (auto it = plan.entries.rbegin(); it != plan.entries.rend(); ++it) {
@@ -32,7 +35,7 @@ UndoOutcome UndoRun(const RunPlan& plan)
         const std::string newPath = PathInFolder(folder, entry.newName);
         const std::string oldPath = PathInFolder(folder, entry.oldName);
         bool done = false;
-        switch (DecideUndo(entry, plan.header.copying, StampOf(newPath), StampOf(oldPath))) {
+        switch (DecideUndo(entry, plan.header.copying, StampOf(newPath), StampOf(oldPath), numbersLast)) {
         case UndoStep::NotDone:
             continue;
         case UndoStep::CannotRestore:
@@ -42,6 +45,7 @@ UndoOutcome UndoRun(const RunPlan& plan)
             break;
         case UndoStep::GoBack:
             done = MoveFileA(newPath, oldPath);
+            notes.StepEnded();
             break;
         case UndoStep::RemoveCopy:
             done = RemoveUnchangedCopy(entry, newPath);

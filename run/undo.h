@@ -14,5 +14,7 @@ struct UndoOutcome {
 
 // Clears the run's debris, then takes each entry back in the reverse of the
 // run's order: a renamed file to its old name (never replacing a file), an
-// unchanged copy away. The plan itself is the caller's to consume.
-UndoOutcome UndoRun(const RunPlan& plan);
+// unchanged copy away. The names it makes for a moment are noted in the plan
+// at planPath, where the plan was read from; the plan itself is the caller's
+// to consume.
+UndoOutcome UndoRun(const RunPlan& plan, const std::string& planPath);

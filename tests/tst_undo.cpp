@@ -9,6 +9,7 @@
 #include "support/unprivileged.h"
 
 #include "Unit2/Unit2.h"
+#include "engine/fileops.h"
 #include "engine/record_file.h"
 #include "ren/job_list.h"
 #include "ren/ren.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <csignal>
 #include <map>
@@ -129,7 +131,7 @@ UndoOutcome UndoFromPlan()
     const std::optional<RunPlan> plan = ReadLastRunPlan();
     if (!plan)
         return {};
-    UndoOutcome outcome = UndoRun(*plan);
+    UndoOutcome outcome = UndoRun(*plan, LastRunPlanPath());
     RemoveRecordFile(LastRunPlanPath());
     return outcome;
 }
@@ -147,9 +149,14 @@ private slots:
     void framesMovedUpInPlaceComeDownAgain();
     void killedRun_data();
     void killedRun();
+    void anUndoStoppedAtTheNameItReserved_data();
+    void anUndoStoppedAtTheNameItReserved();
+    void anUndoOnADriveMountedAgain_data();
+    void anUndoOnADriveMountedAgain();
     void aRunWhosePlanCannotBeWritten_data();
     void aRunWhosePlanCannotBeWritten();
     void notesLostDuringARun();
+    void aPlanCutShortTakesMoreNotes();
     void clipCommandRefusals();
     void clipCommandMakesAClip_data();
     void clipCommandMakesAClip();
@@ -489,6 +496,110 @@ void UndoTest::killedRun()
     QVERIFY2(killed > 0, "every run ended before it could be killed");
 }
 
+void UndoTest::anUndoStoppedAtTheNameItReserved_data()
+{
+    QTest::addColumn<int>("volume");
+    for (FuseVolume::Kind kind : {FuseVolume::Kind::Fat, FuseVolume::Kind::ExFat})
+        QTest::addRow("%s", FuseVolume::Name(kind)) << int(kind);
+}
+
+// Where a new name can only be taken by making it, an undo killed between
+// taking a frame's old name and moving the frame onto it leaves an empty file
+// there. The next undo clears it and brings every frame back; before, it took
+// the empty file for the user's and left every frame where it was.
+void UndoTest::anUndoStoppedAtTheNameItReserved()
+{
+    QFETCH(int, volume);
+    FuseVolume fuse{FuseVolume::Kind(volume)};
+    if (fuse.unavailable())
+        QSKIP(("no FUSE volume here: " + fuse.why()).c_str());
+    QVERIFY2(fuse.mounted(), fuse.why().c_str());
+    const std::string state = fixture->DriveRoot('c') + "/state";
+    QCOMPARE(mkdir(state.c_str(), 0700), 0);
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
+    const std::string folder = fuse.path();
+    const Names entries = {"f000", "f001", "f002"};
+    Contents originals;
+    for (const std::string& name : entries)
+        originals[name] = "frame " + name;
+    Lay(folder, originals);
+
+    // Each step in a child of its own, as each would be a start of the program.
+    const auto inChild = [&](const std::function<int()>& step) {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(chdir(folder.c_str()) == 0 ? step() : 10);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    };
+    // Shifted up in place, last frame first: f000..f002 become f001..f003.
+    QCOMPARE(inChild([&] {
+                 RunLoop(entries, "f###", false, 1, true);
+                 return 0;
+             }),
+             0);
+    QCOMPARE(ContentsOf(folder).count("f000"), size_t(0));
+
+    constexpr int kStopped = 42;
+    QCOMPARE(inChild([&] {
+                 SetMadeFileObserver([&](MadeFile kind, const std::string&, const struct stat* made) {
+                     if (kind == MadeFile::Placeholder && made)
+                         _exit(kStopped);
+                 });
+                 UndoFromPlan();
+                 return 0;
+             }),
+             kStopped);
+    QCOMPARE(ContentsOf(folder)["f000"], std::string());
+
+    QCOMPARE(inChild([&] { return int(UndoFromPlan().left.size()); }), 0);
+    COMPARE_CONTENTS(ContentsOf(folder), originals);
+}
+
+void UndoTest::anUndoOnADriveMountedAgain_data()
+{
+    // FAT through fusefat is left out: unlike FAT in the kernel, it stamps a
+    // renamed file with the time of the rename.
+    QTest::addColumn<int>("volume");
+    QTest::addRow("%s", FuseVolume::Name(FuseVolume::Kind::ExFat)) << int(FuseVolume::Kind::ExFat);
+}
+
+// A drive taken out after a run and put back in numbers its files anew: the
+// undo still knows the frames it moved, even frames alike in size and time
+// that were shifted up in place.
+void UndoTest::anUndoOnADriveMountedAgain()
+{
+    QFETCH(int, volume);
+    FuseVolume fuse{FuseVolume::Kind(volume)};
+    if (fuse.unavailable())
+        QSKIP(("no FUSE volume here: " + fuse.why()).c_str());
+    QVERIFY2(fuse.mounted(), fuse.why().c_str());
+    const std::string state = fixture->DriveRoot('c') + "/state";
+    QCOMPARE(mkdir(state.c_str(), 0700), 0);
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
+    const std::string folder = fuse.path();
+    const Names entries = {"f000", "f001", "f002", "f003"};
+    Contents originals;
+    for (const std::string& name : entries)
+        originals[name] = "frame " + name;
+    Lay(folder, originals);
+    // Captured a while ago, all in one second.
+    const struct timespec captured[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const std::string& name : entries)
+        QCOMPARE(utimensat(AT_FDCWD, (folder + "/" + name).c_str(), captured, 0), 0);
+    QCOMPARE(chdir(folder.c_str()), 0);
+    RunLoop(entries, "f###", false, 1, true);
+    QCOMPARE(chdir("/"), 0);
+    QCOMPARE(ContentsOf(folder).count("f004"), size_t(1));
+
+    QVERIFY2(fuse.Remount(), fuse.why().c_str());
+    const UndoOutcome outcome = UndoFromPlan();
+    QCOMPARE(outcome.left, Names{});
+    QCOMPARE(outcome.wentBack.size(), entries.size());
+    COMPARE_CONTENTS(ContentsOf(folder), originals);
+}
+
 void UndoTest::aRunWhosePlanCannotBeWritten_data()
 {
     QTest::addColumn<bool>("openToOthers");  // the plan's folder others may write; else a folder in the way
@@ -591,6 +702,32 @@ void UndoTest::notesLostDuringARun()
     Undo();
     QVERIFY2(LastBox(*fixture).starts_with("Вернулось файлов: 0"), LastBox(*fixture).c_str());
     COMPARE_CONTENTS(ContentsOf(frames), (Contents{{"a", "1"}, {"b", "2"}, {"c1", "1"}, {"c2", "2"}}));
+}
+
+// A run killed in the middle of a note leaves half a record at the plan's
+// end; what the undo notes after it must not be read as part of it.
+void UndoTest::aPlanCutShortTakesMoreNotes()
+{
+    const std::string path = fixture->DriveRoot('c') + "/records";
+    RecordFileWriter writer;
+    QVERIFY(writer.Begin(path));
+    writer.Add("header");
+    QVERIFY(writer.Commit());
+    QVERIFY(writer.Append("a note"));
+    // Half of a note's length, then half of a note.
+    for (const std::string& cut : {std::string("\x09\x00", 2), std::string("\x09\x00\x00\x00" "cut", 7)}) {
+        std::string data = ReadFile(path);
+        const size_t whole = data.size();
+        WriteFile(path, data + cut);
+        RecordFileWriter more;
+        QVERIFY(more.Continue(path));
+        QVERIFY(more.Append("after"));
+        std::vector<std::string> records;
+        QVERIFY(ReadRecordFile(path, [&](std::string_view record) { records.emplace_back(record); }));
+        QCOMPARE(records, (std::vector<std::string>{"header", "a note", "after"}));
+        data.resize(whole);
+        WriteFile(path, data);
+    }
 }
 
 void UndoTest::clipCommandRefusals()

@@ -76,7 +76,7 @@ bool DeviceDiffers(const std::string& a, const std::string& b)
 
 }  // namespace
 
-FuseVolume::FuseVolume(Kind kind, int megabytes)
+FuseVolume::FuseVolume(Kind kind, int megabytes) : kind_(kind)
 {
     if (access("/dev/fuse", F_OK) != 0) {
         Fail("/dev/fuse is missing", true);
@@ -222,11 +222,19 @@ bool FuseVolume::Mount(Kind kind)
     return Fail(tool + (exited >= 0 ? " ended with status " + std::to_string(exited) : " did not mount in time"));
 }
 
-void FuseVolume::Unmount()
+bool FuseVolume::Remount()
+{
+    Unmount(false);
+    mounted_ = Mount(kind_);
+    return mounted_;
+}
+
+void FuseVolume::Unmount(bool clear)
 {
     if (mounted_) {
         // Whatever a test left there goes first, so that nothing holds the volume.
-        RemoveContents(mountPoint_);
+        if (clear)
+            RemoveContents(mountPoint_);
         bool done = false;
         for (int attempt = 0; attempt < 50 && !done; ++attempt) {
             done = umount2(mountPoint_.c_str(), 0) == 0 || errno == EINVAL;

@@ -31,6 +31,10 @@ public:
     // The mount point, an absolute path.
     const std::string& path() const { return mountPoint_; }
 
+    // Unmounts the volume, keeping what it holds, and mounts it again, as a
+    // drive taken out and put back in; false, with why(), when it can't.
+    bool Remount();
+
     static const char* Name(Kind kind) { return kind == Kind::Fat ? "FAT" : "exFAT"; }
 
 private:
@@ -38,8 +42,9 @@ private:
     bool MakeImage(Kind kind, int megabytes);
     bool Mount(Kind kind);
     bool AttachLoop(int& loopFd, std::string& device);
-    void Unmount();
+    void Unmount(bool clear = true);
 
+    Kind kind_;
     std::string folder_;
     std::string image_;
     std::string mountPoint_;
