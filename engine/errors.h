@@ -22,8 +22,12 @@ public:
     using Exception::Exception;
 };
 
-// A settings file that can't be written.
+// A settings file that can't be written; the errno the write failed with.
 class EIniFileException : public Exception {
 public:
-    using Exception::Exception;
+    explicit EIniFileException(const std::string& message, int error = 0) : Exception(message), error_(error) {}
+    int Error() const { return error_; }
+
+private:
+    int error_;
 };

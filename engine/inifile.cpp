@@ -1,5 +1,7 @@
 #include "engine/inifile.h"
 
+#include <cerrno>
+
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "engine/profile.h"
@@ -32,7 +34,7 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bo
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value)
 {
     if (!WritePrivateProfileString(section, ident, value, fileName_))
-        throw EIniFileException("Unable to write to " + fileName_);
+        throw EIniFileException("Unable to write to " + fileName_, errno);
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& ident, int32_t value)

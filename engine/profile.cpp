@@ -348,3 +348,65 @@ void RemoveStaleProfileTemporaries(const std::string& fileName)
         unlinkat(listFd, name, 0);
     }
 }
+
+namespace {
+
+// How a file or folder that IsOwn refuses fails the rule.
+ProfileRefusal::What WhyNotOwn(const struct stat& st)
+{
+    if (st.st_uid != geteuid() && st.st_uid != 0)
+        return ProfileRefusal::AnotherUsersOwn;
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return ProfileRefusal::OthersMayWrite;
+    return ProfileRefusal::VolumeNotOwn;
+}
+
+}  // namespace
+
+std::optional<ProfileRefusal> ProfileFileRefusal(const std::string& fileName)
+{
+    const std::string path = ProfileFilePath(fileName);
+    Location at;
+    if (!Locate(path, at)) {
+        // The folders from the root down. A folder refused as where the file
+        // would be may still be passed through (/tmp, whose next folder is
+        // the user's): the one to mend is the first of the refused folders
+        // that the file's own folder lies in without a passable one between.
+        // A missing folder is made by the first save.
+        std::optional<ProfileRefusal> refused;
+        for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+            const std::string prefix = path.substr(0, slash);
+            struct stat st;
+            if (lstat(prefix.c_str(), &st) != 0)
+                return std::nullopt;
+            if (OpenOwnFolder(prefix).get() >= 0)
+                refused.reset();
+            else if (errno == EACCES && !refused)
+                refused = ProfileRefusal{WhyNotOwn(st), prefix, true, EACCES};
+        }
+        if (refused)
+            return refused;
+        // The file's name is a link that may not be followed.
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0)
+            return ProfileRefusal{WhyNotOwn(st), path, false, EACCES};
+        return std::nullopt;
+    }
+    UniqueFd fd(openat(at.folder.get(), at.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        // A folder under the file's name opens (read-only) like a file would.
+        return ProfileRefusal{errno == ELOOP ? ProfileRefusal::NotAFile : ProfileRefusal::Unreadable, path, false, errno};
+    }
+    struct stat st;
+    if (fstat(fd.get(), &st) != 0)
+        return ProfileRefusal{ProfileRefusal::Unreadable, path, false, errno};
+    if (!S_ISREG(st.st_mode))
+        return ProfileRefusal{ProfileRefusal::NotAFile, path, false, 0};
+    if (st.st_size > kMaxFileSize)
+        return ProfileRefusal{ProfileRefusal::TooBig, path, false, 0};
+    if (!IsOwn(fd.get(), st))
+        return ProfileRefusal{WhyNotOwn(st), path, false, EACCES};
+    return std::nullopt;
+}

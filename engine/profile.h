@@ -12,6 +12,7 @@
 // passing where the next step is the user's. A file that fails this reads as
 // missing and refuses writes.
 #include <cstddef>
+#include <optional>
 #include <string>
 
 // Where a profile file lives: a name without a '/' is resolved in the user's
@@ -47,3 +48,21 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
 // kill left beside the profile file. A temporary still held by a running write
 // is left alone.
 void RemoveStaleProfileTemporaries(const std::string& fileName);
+
+// Why the saved settings are not what the program reads, for the user to act
+// on: the first place on the way to the file that fails the rule above, and
+// how. Nothing when the file is read (or missing where it could be made).
+struct ProfileRefusal {
+    enum What {
+        OthersMayWrite,     // a user other than this one (and root) may write it
+        AnotherUsersOwn,    // it belongs to another user
+        VolumeNotOwn,       // a FAT, exFAT or NTFS volume another user mounted, or others may reach
+        NotAFile,           // the file's name holds a folder or something else than a file
+        TooBig,             // bigger than any settings file
+        Unreadable,         // the system refuses to read it; error says why
+    } what;
+    std::string path;
+    bool folder = false;  // path is a folder on the way, not the file
+    int error = 0;
+};
+std::optional<ProfileRefusal> ProfileFileRefusal(const std::string& fileName);

@@ -85,18 +85,19 @@ TApplication::TApplication() : pacing_(std::make_unique<Pacing>())
     InstallAccessibility();
     // Windows that close are hidden; only the main form's close or Terminate ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Logging off asks every form's close query; a refusal asks the session to wait.
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [this](QSessionManager& manager) {
-        if (!QueryEndSession() && manager.allowsInteraction())
-            manager.cancel();
-    });
+    // Logging off asks every form's close query, for what it keeps at the end;
+    // a program that held the session up would keep the user from leaving.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [this](QSessionManager&) { QueryEndSession(); });
 }
 
 bool TApplication::QueryEndSession()
 {
+    sessionEnding_ = true;
     // The first refusal answers for the program: asking the rest would only
     // repeat its report.
-    return std::all_of(forms_.begin(), forms_.end(), [](TForm* form) { return form->CloseQuery(); });
+    const bool all = std::all_of(forms_.begin(), forms_.end(), [](TForm* form) { return form->CloseQuery(); });
+    sessionEnding_ = false;
+    return all;
 }
 
 TApplication::~TApplication()

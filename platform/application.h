@@ -95,8 +95,12 @@ public:
     void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
 
     // The system asks whether it may end the session: the forms' close queries
-    // run in turn, up to the first that refuses; false when one refuses.
+    // run in turn, up to the first that refuses; false when one refuses. The
+    // session's end itself is never held up by the answer: a close query can
+    // tell it is asked on the way out of the session (SessionEnding) and keep
+    // what it can without asking the user.
     bool QueryEndSession();
+    bool SessionEnding() const { return sessionEnding_; }
 
     // Forgets the forms, so a test can create a fresh pair.
     void ResetForms();
@@ -112,6 +116,7 @@ private:
     std::vector<TForm*> forms_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    bool sessionEnding_ = false;
     bool running_ = false;
     int dispatchDepth_ = 0;
     Answerer answerer_;

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -57,14 +58,16 @@ void TForm::KeepPlace()
         window->setGeometry(QRect(place_, size()));
 }
 
-QPoint TForm::FitOnScreen(const QRect& wanted)
+QPoint TForm::FitOnScreen(const QRect& wanted, KeepInView keep)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return wanted.topLeft();
     const QRect area = screen->availableGeometry();
     const int left = std::max(area.left(), std::min(wanted.left(), area.left() + area.width() - wanted.width()));
-    const int top = std::max(area.top(), std::min(wanted.top(), area.top() + area.height() - wanted.height()));
+    const int lowest = area.top() + area.height() - wanted.height();
+    const int top = keep == KeepInView::Bottom && lowest < area.top() ? lowest
+                                                                      : std::max(area.top(), std::min(wanted.top(), lowest));
     return QPoint(left, top);
 }
 
@@ -178,7 +181,7 @@ void TForm::moveEvent(QMoveEvent*)
     // but where the program puts it.
     if (owned_)
         KeepPlace();
-    else if (isVisible())
+    else if (isVisible() && !(windowState() & (Qt::WindowFullScreen | Qt::WindowMaximized)))
         place_ = pos();
     if (!OnMove)
         return;
@@ -221,6 +224,22 @@ void TForm::showEvent(QShowEvent*)
     // One entry in the task bar and in window switching: the owner's.
     if (owned_)
         KeepOffTaskBar(this);
+}
+
+void TForm::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // A form of one fixed size has nothing to show on a whole screen: a window
+    // manager's fullscreen or maximize (its menu, a key, a pager's command)
+    // is undone at once, and the form stays where it was.
+    static constexpr Qt::WindowStates kLarger = Qt::WindowFullScreen | Qt::WindowMaximized;
+    if (event->type() != QEvent::WindowStateChange || !(windowState() & kLarger) || minimumSize() != maximumSize())
+        return;
+    const QPoint place = place_;
+    QTimer::singleShot(0, this, [this, place] {
+        setWindowState(windowState() & ~kLarger);
+        move(place);
+    });
 }
 
 void TForm::paintEvent(QPaintEvent*)

@@ -67,8 +67,10 @@ public:
 
     // Where a window that wants the rectangle `wanted` goes: there when it fits
     // the screen's available area, else moved the least distance that makes it
-    // fit (to the area's top-left corner when it is larger than the area).
-    static QPoint FitOnScreen(const QRect& wanted);
+    // fit. One larger than the area keeps its left edge in it, and its top
+    // edge, or its bottom edge when what matters most lies at its foot.
+    enum class KeepInView { Top, Bottom };
+    static QPoint FitOnScreen(const QRect& wanted, KeepInView keep = KeepInView::Top);
 
     // Makes this form a part of owner's window rather than a window of its own:
     // the window manager keeps it with its owner, above it, and leaves it out of
@@ -91,6 +93,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool HandleDialogKey(QKeyEvent* key);

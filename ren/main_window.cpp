@@ -6,6 +6,8 @@
 #include "ren/file_drops.h"
 #include "ren/rename_run.h"
 
+#include <QTimer>
+
 void TForm1::FormCreate(TObject*)
 {
     Show();
@@ -13,13 +15,17 @@ void TForm1::FormCreate(TObject*)
     SetWindowRgn(CreateRoundRectRgn(0, 0, Width(), Height(), 56, 56));
     ReadSettings();
     AcceptFileDrops();
+    // Once the window is up, so that the box stands over it.
+    QTimer::singleShot(0, this, [] { Application->Dispatch(TellWhenSettingsAreNotTheSaved); });
 }
 
 QPoint PlaceWithPickerBeneath(const QRect& window)
 {
     // The picker open beneath it counts too: a window that fits alone would
-    // still push the picker under a task bar.
-    return TForm::FitOnScreen(window.adjusted(0, 0, 0, PickerFullHeight));
+    // still push the picker under a task bar. Where the two can't both fit
+    // (a short screen, a folded window), the picker's buttons at its foot
+    // stay in view rather than the main window's top edge.
+    return TForm::FitOnScreen(window.adjusted(0, 0, 0, PickerFullHeight), TForm::KeepInView::Bottom);
 }
 
 void TForm1::WMNCHitTest(TMessage& Msg)
@@ -38,15 +44,15 @@ void TForm1::WMMove(TMessage& Msg)
 
 void TForm1::Button3Click(TObject*)
 {
-    WriteSettings();
+    if (!SaveSettingsOnTheWayOut(false))
+        return;
     StopRequested = true;
     Application->Terminate();
 }
 
 void TForm1::FormCloseQuery(TObject*, bool& CanClose)
 {
-    WriteSettings();
-    CanClose = true;
+    CanClose = SaveSettingsOnTheWayOut(Application->SessionEnding());
 }
 
 void TForm1::FormClose(TObject*)

@@ -8,6 +8,7 @@
 #include "ren/ren.h"
 #include "renaming/wording.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -15,13 +16,15 @@
 
 namespace {
 
-enum class Verdict { Added, Missing, NotAFile, OtherFolder, FolderNotOpened, OtherMachine };
+enum class Verdict { Added, Missing, AFolder, NotAFile, OtherFolder, FolderNotOpened, OtherMachine };
 
 std::string Reason(Verdict verdict)
 {
     switch (verdict) {
     case Verdict::Missing:
         return Tr("Open files", "нет такого файла");
+    case Verdict::AFolder:
+        return Tr("Open files", "это папка: её файлы выбираются в окне «Выбрать файло»");
     case Verdict::NotAFile:
         return Tr("Open files", "не обычный файл");
     case Verdict::OtherFolder:
@@ -73,8 +76,10 @@ bool MovePickerTo(const std::string& folder)
     return true;
 }
 
+// listFolder: the folder the job list takes its files from, named when files
+// of another folder were refused.
 std::string RefusalText(const std::vector<std::string>& paths, const std::vector<Verdict>& verdicts,
-                        const std::vector<std::string>& elsewhere)
+                        const std::vector<std::string>& elsewhere, const std::string& listFolder)
 {
     // Appended piece by piece: GCC 12 at -O3 takes "\n" + name + ... +
     // a temporary string for an overlapping copy (-Wrestrict), and the shipped
@@ -92,13 +97,27 @@ std::string RefusalText(const std::vector<std::string>& paths, const std::vector
         list(location, Verdict::OtherMachine);
     if (refused > kListedRefusals)
         text.append("\n").append(Filled(Tr("Open files", "… и ещё %1"), {std::to_string(refused - kListedRefusals)}));
+    // The way out of "в другой папке": the list holds one folder's files.
+    if (std::find(verdicts.begin(), verdicts.end(), Verdict::OtherFolder) != verdicts.end())
+        text.append("\n\n").append(Filled(Tr("Open files", "В списке файлы одной папки, сейчас это «%1». Чтобы "
+                                                              "собрать список из другой, сначала уберите из него все "
+                                                              "файлы («Выбрать все», затем «Убрать из списка»)."),
+                                            {listFolder}));
     return text;
 }
 
 void ShowRefusals(const std::vector<std::string>& paths, const std::vector<Verdict>& verdicts,
-                  const std::vector<std::string>& elsewhere)
+                  const std::vector<std::string>& elsewhere, const std::string& listFolder)
 {
-    Application->MessageBox(RefusalText(paths, verdicts, elsewhere), Application->Title(), MB_OK);
+    Application->MessageBox(RefusalText(paths, verdicts, elsewhere, listFolder), Application->Title(), MB_OK);
+}
+
+// Where the job list takes its files from: its own folder, or the picker's
+// while it is empty.
+std::string ListFolderPath()
+{
+    const std::shared_ptr<const JobFolder> held = JobListFolder();
+    return held ? held->Path().value_or(held->OpenedAs()) : Form2->Folder();
 }
 
 }  // namespace
@@ -115,6 +134,8 @@ void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vecto
         struct stat st;
         if (stat(paths[i].c_str(), &st) != 0) {
             verdicts[i] = Verdict::Missing;
+        } else if (S_ISDIR(st.st_mode)) {
+            verdicts[i] = Verdict::AFolder;
         } else if (!S_ISREG(st.st_mode)) {
             verdicts[i] = Verdict::NotAFile;
         } else {
@@ -130,7 +151,7 @@ void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vecto
     if (first && Form1->List1->Count() == 0 && !MovePickerTo(FolderOf(paths[*first])))
         unopened = folders[*first];
     const std::shared_ptr<const JobFolder> held = JobListFolder();
-    const std::string folder = held ? held->Path().value_or(held->OpenedAs()) : Form2->Folder();
+    const std::string folder = ListFolderPath();
     const std::optional<FolderId> listFolder = held ? held->Id() : FolderIdOf(folder);
 
     std::vector<std::string> names;
@@ -146,10 +167,10 @@ void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vecto
     AddToJobList(folder, std::move(names));
 
     if (!allAdded)
-        ShowRefusals(paths, verdicts, elsewhere);
+        ShowRefusals(paths, verdicts, elsewhere, folder);
 }
 
 void RefuseFilesOfOtherFolder(const std::vector<std::string>& paths)
 {
-    ShowRefusals(paths, std::vector<Verdict>(paths.size(), Verdict::OtherFolder), {});
+    ShowRefusals(paths, std::vector<Verdict>(paths.size(), Verdict::OtherFolder), {}, ListFolderPath());
 }

@@ -11,6 +11,10 @@ const int kOpenSteps = 186;
 
 void OpenPicker(TForm1* f)
 {
+    // A window dragged low rises first, so that the picker slides out on the screen.
+    const QPoint place = PlaceWithPickerBeneath(QRect(f->Left(), f->Top(), f->Width(), f->Height()));
+    if (place != QPoint(f->Left(), f->Top()))
+        f->SetBounds(place.x(), place.y(), f->Width(), f->Height());
     Form2->SetHeight(0);
     Form2->DockUnder(*f);
     Form2->SetControlsVisible(false);

@@ -160,6 +160,12 @@ std::string Summary(const RunInputs& in, const ListFindings& found)
                 line = Tr("Preview", "Уже есть в папке: %1 (%2); копирование их не тронет и скажет об ошибке.");
             lines.push_back(Filled(line, {count, names}));
         }
+        if (found.lostExtensions.count)
+            lines.push_back(Filled(Tr("Preview", "Новые имена без расширений: у %1 (%2) расширение пропадёт, и "
+                                                 "программы перестанут узнавать в них картинки. Чтобы сохранить его, "
+                                                 "отметьте «Хранить расширения»."),
+                                   {CountOf(found.lostExtensions.count, Tr("Preview", "записи|записей|записей")),
+                                    NamesAt(in.entries, found.lostExtensions, nullptr)}));
         if (found.outOfRange.count)
             lines.push_back(Filled(Tr("Preview", "Номера больше 2147483647: %1 (%2) имени не получат."),
                                    {CountOf(found.outOfRange.count, Tr("Preview", "запись|записи|записей")),

@@ -100,3 +100,12 @@ QPoint PlaceWithPickerBeneath(const QRect& window);
 // The settings passes over "renamer.ini" (ren/settings.cpp).
 void ReadSettings();
 void WriteSettings();
+// Where the saved settings are not what the program reads (their file or a
+// folder on the way fails the ownership rule), says so once, with the place,
+// the reason and the way to mend it.
+void TellWhenSettingsAreNotTheSaved();
+// The way out saves the settings; where they can't be saved, the user hears
+// where and why and chooses to leave without them (true) or stay (false,
+// the default answer). The end of a session is never refused: there a failed
+// save is only written to the error output.
+bool SaveSettingsOnTheWayOut(bool sessionEnding);

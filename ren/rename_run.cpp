@@ -59,7 +59,9 @@ bool GoOnAfterFailure(const std::string& entry, bool copying, const std::string&
 {
     const std::string failed =
         copying ? Tr("Run", "Не могу скопировать файл %1! ::]") : Tr("Run", "Не могу переименовать файл %1! ::]");
-    const std::string text = Filled(failed, {entry}) + "\n" + reason;
+    // What each button does is read by the eye as by the ear.
+    const std::string text = Filled(failed, {entry}) + "\n" + reason + "\n\n" +
+                             Tr("Run", "OK — пропустить этот файл и продолжить, Отмена — остановить.");
     return Application->MessageBox(text, "ErRoR", MB_OKCANCEL, Tr("Run", "Пропустить этот файл и продолжить"),
                                    Tr("Run", "Остановить на этом файле")) == IDOK;
 }
@@ -128,8 +130,16 @@ bool RunGoing()
     return InputsHeld;
 }
 
-// Why "Переименовать" does nothing: a listener hears it, and the eye finds it
-// under the button that was pressed. A folder that is gone is told once,
+// What became of a press of "Переименовать": a listener hears it, and the eye
+// finds it under the button that was pressed.
+static void TellUnderRename(TForm1* f, const std::string& text)
+{
+    Announce(f, QString::fromStdString(text));
+    QToolTip::showText(f->Button2->mapToGlobal(QPoint(0, f->Button2->height())), QString::fromStdString(text),
+                       f->Button2);
+}
+
+// Why "Переименовать" does nothing. A folder that is gone is told once,
 // rather than in a box for each of its files.
 static bool Refused(TForm1* f, const Job& job)
 {
@@ -152,9 +162,7 @@ static bool Refused(TForm1* f, const Job& job)
                                 Application->Title(), MB_OK);
         return true;
     }
-    Announce(f, QString::fromStdString(why));
-    QToolTip::showText(f->Button2->mapToGlobal(QPoint(0, f->Button2->height())), QString::fromStdString(why),
-                       f->Button2);
+    TellUnderRename(f, why);
     return true;
 }
 
@@ -199,12 +207,10 @@ void TForm1::Button2Click(TObject*)
         else if (!GoOnAfterFailure(outcome.entry, job.shape.copying, outcome.failure)) {
             UnlockInputs();
             TellIfNotesLost(batch.Journal());
-            // A listener hears where the run stopped and how far it got, as
-            // the list shows it to the eye.
-            Announce(this, QString::fromStdString(
-                               Filled(job.shape.copying ? Tr("Run", "Остановлено на файле %1, скопировано файлов: %2")
-                                                        : Tr("Run", "Остановлено на файле %1, переименовано файлов: %2"),
-                                      {outcome.entry, std::to_string(batch.Done())})));
+            TellUnderRename(this, Filled(job.shape.copying
+                                             ? Tr("Run", "Остановлено на файле %1, скопировано файлов: %2")
+                                             : Tr("Run", "Остановлено на файле %1, переименовано файлов: %2"),
+                                         {outcome.entry, std::to_string(batch.Done())}));
             return;
         }
 
@@ -215,9 +221,10 @@ void TForm1::Button2Click(TObject*)
 
     UnlockInputs();
     TellIfNotesLost(batch.Journal());
-    Announce(this, QString::fromStdString(Filled(job.shape.copying ? Tr("Run", "Готово, скопировано файлов: %1")
-                                                                   : Tr("Run", "Готово, переименовано файлов: %1"),
-                                                 {std::to_string(batch.Done())})));
+    // The gauge is back at 0 by now: the end is told in words.
+    TellUnderRename(this, Filled(job.shape.copying ? Tr("Run", "Готово, скопировано файлов: %1")
+                                                   : Tr("Run", "Готово, переименовано файлов: %1"),
+                                 {std::to_string(batch.Done())}));
     if (Form2->ClearsJobListAfterRun())
         List1->Clear();
 }

@@ -7,10 +7,54 @@
 #include "engine/errors.h"
 #include "engine/inifile.h"
 #include "engine/profile.h"
+#include "platform/application.h"
+#include "renaming/wording.h"
+#include "run/failure_reason.h"
+
+#include <cstdio>
 
 namespace {
 const std::string kSettingsFile = "renamer.ini";
 const std::string kMain = "Main";
+
+// Why the settings file can't be used where it is, as one sentence with the
+// way to mend it; empty when it can.
+std::string RefusalSentence()
+{
+    const std::optional<ProfileRefusal> refusal = ProfileFileRefusal(kSettingsFile);
+    if (!refusal)
+        return {};
+    const std::string& path = refusal->path;
+    switch (refusal->what) {
+    case ProfileRefusal::OthersMayWrite:
+        return Filled(refusal->folder ? Tr("Settings", "В папку «%1» могут писать другие пользователи. "
+                                                       "Закройте её для них: chmod go-w «%1».")
+                                      : Tr("Settings", "В файл «%1» могут писать другие пользователи. "
+                                                       "Закройте его для них: chmod go-w «%1»."),
+                      {path});
+    case ProfileRefusal::AnotherUsersOwn:
+        return Filled(Tr("Settings", "«%1» принадлежит другому пользователю."), {path});
+    case ProfileRefusal::VolumeNotOwn:
+        return Filled(Tr("Settings", "«%1» лежит на томе FAT, exFAT или NTFS, который смонтировал не ваш "
+                                     "пользователь или который открыт другим пользователям."),
+                      {path});
+    case ProfileRefusal::NotAFile:
+        return Filled(Tr("Settings", "На месте файла «%1» стоит не файл (папка или другое)."), {path});
+    case ProfileRefusal::TooBig:
+        return Filled(Tr("Settings", "Файл «%1» больше 16 МБ: это не файл настроек."), {path});
+    case ProfileRefusal::Unreadable:
+        return Filled(Tr("Settings", "Файл «%1» не читается: %2"), {path, FailureReason(refusal->error)});
+    }
+    return {};
+}
+
+// The rule every refusal comes from, for a user who wonders what counts.
+std::string OwnershipRule()
+{
+    return Tr("Settings", "Файл настроек, его папка и все папки над ней до домашней должны быть вашими "
+                          "(или root) и закрытыми для записи другим пользователям.");
+}
+
 }  // namespace
 
 void ReadSettings()
@@ -62,4 +106,37 @@ void WriteSettings()
     ini.WriteBool(kMain, "Sort", Form1->c5->Checked());
     ini.WriteBool(kMain, "Shift", Form1->c6->Checked());
     ini.WriteBool(kMain, "Natural", Form2->NaturalOrder());
+}
+
+void TellWhenSettingsAreNotTheSaved()
+{
+    const std::string why = RefusalSentence();
+    if (why.empty())
+        return;
+    Application->MessageBox(
+        Filled(Tr("Settings", "Сохранённые настройки не прочитаны, Moraven работает с настройками по умолчанию "
+                              "и при выходе сохранить их не сможет.\n\n%1\n%2"),
+               {why, OwnershipRule()}),
+        Application->Title(), MB_OK);
+}
+
+bool SaveSettingsOnTheWayOut(bool sessionEnding)
+{
+    try {
+        WriteSettings();
+        return true;
+    } catch (const EIniFileException& e) {
+        std::string why = RefusalSentence();
+        if (why.empty())
+            why = Filled(Tr("Settings", "Файл «%1» не записывается: %2"),
+                         {ProfileFilePath(kSettingsFile), FailureReason(e.Error())});
+        if (sessionEnding) {
+            std::fprintf(stderr, "moraven: %s. %s\n", e.Message().c_str(), why.c_str());
+            return true;
+        }
+        return Application->MessageBox(
+                   Filled(Tr("Settings", "%1.\n\n%2\n\nВыйти, не сохранив настройки?"), {e.Message(), why}),
+                   Application->Title(), MB_OKCANCEL | MB_DEFBUTTON2,
+                   Tr("Settings", "Выйти без сохранения настроек"), Tr("Settings", "Остаться в программе")) == IDOK;
+    }
 }

@@ -142,6 +142,24 @@ Finding<size_t> FindOutOfRange(const NamingOptions& naming, size_t entries, size
                            std::numeric_limits<int64_t>::max(), shown);
 }
 
+Finding<size_t> FindLostExtensions(const std::vector<std::string_view>& entries, const NamingOptions& naming,
+                                   size_t shown)
+{
+    Finding<size_t> found;
+    if (naming.keepExtension)
+        return found;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        // ".png" alone is a hidden file's name, not an extension.
+        const size_t dot = entries[i].rfind('.');
+        if (dot == std::string_view::npos || dot == 0 || dot + 1 == entries[i].size() ||
+            entries[i].find_first_of("/\\", dot) != std::string_view::npos)
+            continue;
+        if (found.count++ < shown)
+            found.at.push_back(i);
+    }
+    return found;
+}
+
 bool MayBeNewName(std::string_view name, const NamingOptions& naming)
 {
     const std::string& pattern = naming.pattern;
@@ -207,5 +225,6 @@ ListFindings FindAll(const std::vector<std::string_view>& entries, const NamingO
     findings.overflow = FindOverflow(naming, entries.size(), shown);
     findings.existing = FindExistingTargets(entries, naming, shape, folder, shown);
     findings.outOfRange = FindOutOfRange(naming, entries.size(), shown);
+    findings.lostExtensions = FindLostExtensions(entries, naming, shown);
     return findings;
 }

@@ -53,6 +53,12 @@ Finding<size_t> FindOverflow(const NamingOptions& naming, size_t entries, size_t
 // Entries whose number leaves the 32-bit range: NewName gives them no name.
 Finding<size_t> FindOutOfRange(const NamingOptions& naming, size_t entries, size_t shown);
 
+// Entries with an extension that their new name goes without: with
+// "Хранить расширения" unticked, "shot_1.png" becomes "s1", which image
+// viewers and a clip tool no longer take for a picture.
+Finding<size_t> FindLostExtensions(const std::vector<std::string_view>& entries, const NamingOptions& naming,
+                                   size_t shown);
+
 // How the run goes through the list: copying leaves every entry's file where
 // it is; from the last entry, the last is done first.
 struct RunShape {
@@ -76,7 +82,7 @@ Finding<size_t> FindExistingTargets(const std::vector<std::string_view>& entries
 struct ListFindings {
     size_t files = 0;
     Holes holes;
-    Finding<size_t> disorder, overflow, existing, outOfRange;
+    Finding<size_t> disorder, overflow, existing, outOfRange, lostExtensions;
 };
 ListFindings FindAll(const std::vector<std::string_view>& entries, const NamingOptions& naming, RunShape shape,
                      const NameIndex& folder, size_t shown);

@@ -10,6 +10,13 @@ std::string NumberOutOfRange()
     return Tr("Run", "Номер вне допустимого диапазона.");
 }
 
+std::string NameTakenReason(const std::string& newName, bool ownName)
+{
+    return Filled(ownName ? Tr("Run", "Новое имя %1 — имя самого этого файла.")
+                          : Tr("Run", "Файл с таким именем уже есть: %1."),
+                  {newName});
+}
+
 std::string FailureReason(int error)
 {
     switch (error) {

@@ -22,7 +22,10 @@ RunBatch::Outcome RunBatch::Carry(const NamingOptions& naming, bool mayReplace)
         outcome.failure = NumberOutOfRange();
     else if (journal_.Carry(index_, outcome.entry, *outcome.newName, !mayReplace))
         ++done_;
+    else if (const int error = errno; error == EEXIST)
+        // The name that blocks it is what the user has to look for.
+        outcome.failure = NameTakenReason(*outcome.newName, *outcome.newName == outcome.entry);
     else
-        outcome.failure = FailureReason(errno);
+        outcome.failure = FailureReason(error);
     return outcome;
 }

@@ -497,8 +497,8 @@ void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded_data()
     QTest::newRow("a run stopped") << true << "f#.jpg" << "2" << "Остановлено на файле f1.jpg, переименовано файлов: 0";
 }
 
-// A refusal is told to a listener and shown under the button; a listener also
-// hears where a run stopped and how far it got. A run locks
+// A refusal, the end of a run, or where it stopped and how far it got, is
+// told to a listener and shown under the button. A run locks
 // a dozen controls, each with its parts: no lock or unlock reaches a listener
 // as a change of state, only the end.
 void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded()
@@ -519,9 +519,8 @@ void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded()
     Listening tool;
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QCOMPARE(EventLog::Notices(), QStringList{said});
-    // A refusal shows the same words under the button.
-    const bool refused = !said.startsWith("Готово") && !said.startsWith("Остановлено");
-    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), refused ? said : QString());
+    // The eye finds the same words under the button.
+    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), said);
     const auto locking = [](const EventLog::Entry& e) { return e.type == QAccessible::StateChanged && e.value.toBool(); };
     QCOMPARE(std::count_if(EventLog::Entries().begin(), EventLog::Entries().end(), locking), 0);
 }

@@ -238,7 +238,8 @@ void LanguageTest::theWindowsAndBoxesSpeakIt()
     Form1->Button2->click();
     QCOMPARE(fixture.boxes.size(), size_t(1));
     QCOMPARE(QString::fromStdString(fixture.boxes[0].text),
-             QStringLiteral("Can't rename file missing.png! ::]\nNo such file or folder."));
+             QStringLiteral("Can't rename file missing.png! ::]\nNo such file or folder.\n\n"
+                            "OK skips this file and goes on, Cancel stops the run."));
     QCOMPARE(fixture.boxes[0].caption, std::string("ErRoR"));
 
     Application->SetAnswerer({});

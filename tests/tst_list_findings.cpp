@@ -55,6 +55,8 @@ private slots:
     void findings();
     void mayBeNewName_data();
     void mayBeNewName();
+    void lostExtensions_data();
+    void lostExtensions();
 };
 
 void ListFindingsTest::carriedNumber_data()
@@ -224,6 +226,28 @@ void ListFindingsTest::mayBeNewName()
     QCOMPARE(MayBeNewName(name, NamingOptions{"shot_##", 1, false, keepExtension}), may);
     // A negative first number may put a sign anywhere: every name may be one.
     QVERIFY(MayBeNewName(name, NamingOptions{"shot_##", -5, false, keepExtension}));
+}
+
+void ListFindingsTest::lostExtensions_data()
+{
+    QTest::addColumn<Names>("entries");
+    QTest::addColumn<bool>("keep");  // "Хранить расширения"
+    QTest::addColumn<std::string>("found");
+    const Names mixed = {"a.png", "b", "c.tar.gz", ".hidden", "d.", "e.f\\g"};
+    QTest::newRow("unticked: names with an extension") << mixed << false << std::string("0,2");
+    QTest::newRow("ticked: nothing lost") << mixed << true << std::string();
+    QTest::newRow("more than shown") << Names(5, "x.png") << false << std::string("0,1,2+2");
+}
+
+// The names whose extension the new name goes without.
+void ListFindingsTest::lostExtensions()
+{
+    QFETCH(Names, entries);
+    QFETCH(bool, keep);
+    QFETCH(std::string, found);
+    const std::vector<std::string_view> views(entries.begin(), entries.end());
+    const Finding<size_t> lost = FindLostExtensions(views, NamingOptions{"f#", 1, false, keep}, kShown);
+    QCOMPARE(Places(lost, [](size_t i) { return std::to_string(i); }), found);
 }
 
 QTEST_APPLESS_MAIN(ListFindingsTest)

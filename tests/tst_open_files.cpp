@@ -42,7 +42,9 @@ private slots:
 
 private:
     std::string Path(const std::string& relative) const { return fixture->DirBytes() + "/" + relative; }
-    std::string Refusals(const QByteArrayList& lines) const;
+    // The box refusing these "name|reason" lines; listFolder is the job
+    // list's folder, which the box names when files of another were refused.
+    std::string Refusals(const QByteArrayList& lines, const std::string& listFolder = {}) const;
     std::unique_ptr<Fixture> fixture;
 };
 
@@ -123,17 +125,23 @@ void OpenFilesTest::init()
     });
 }
 
-std::string OpenFilesTest::Refusals(const QByteArrayList& lines) const
+std::string OpenFilesTest::Refusals(const QByteArrayList& lines, const std::string& listFolder) const
 {
     if (lines.isEmpty())
         return {};
     std::string text = "Не добавлены в список:";
+    bool otherFolder = false;
     for (const QByteArray& line : lines) {
         // A location on another machine is named as it was written; a file here by its path.
         const QList<QByteArray> parts = line.split('|');
         const std::string name = parts[0].contains("://") ? parts[0].toStdString() : Path(parts[0].toStdString());
         text += "\n" + name + " — " + parts[1].toStdString();
+        otherFolder = otherFolder || parts[1] == "в другой папке";
     }
+    if (otherFolder)
+        text += "\n\nВ списке файлы одной папки, сейчас это «" + listFolder +
+                "». Чтобы собрать список из другой, сначала уберите из него все файлы («Выбрать все», затем "
+                "«Убрать из списка»).";
     return text;
 }
 
@@ -202,14 +210,16 @@ void OpenFilesTest::filesOnTheCommandLine_data()
     QTest::newRow("folders and pipes are not files")
         << QByteArrayList{"frames/sub", "frames/pipe", "frames/a.jpg", "frames/a.jpg/"} << false
         << QByteArrayList{"a.jpg"} << QByteArray("frames")
-        << QByteArrayList{"frames/sub|не обычный файл", "frames/pipe|не обычный файл",
+        << QByteArrayList{"frames/sub|это папка: её файлы выбираются в окне «Выбрать файло»",
+                          "frames/pipe|не обычный файл",
                           "frames/a.jpg/|нет такого файла"};
     QTest::newRow("a name that is not UTF-8, as its bytes")
         << QByteArrayList{"frames/" + notUtf8, "frames/a.jpg"} << false << QByteArrayList{notUtf8, "a.jpg"}
         << QByteArray("frames") << QByteArrayList{};
     QTest::newRow("nothing to add: the picker stays")
         << QByteArrayList{"frames/gone.jpg", "frames/sub"} << false << QByteArrayList{} << QByteArray()
-        << QByteArrayList{"frames/gone.jpg|нет такого файла", "frames/sub|не обычный файл"};
+        << QByteArrayList{"frames/gone.jpg|нет такого файла",
+                          "frames/sub|это папка: её файлы выбираются в окне «Выбрать файло»"};
 }
 
 void OpenFilesTest::filesOnTheCommandLine()
@@ -232,7 +242,7 @@ void OpenFilesTest::filesOnTheCommandLine()
     for (const std::string& entry : Form1->List1->Items())
         QCOMPARE(ReadFile(entry), entry == kNotUtf8 ? std::string("not UTF-8") : pickerFolder.toStdString() + "/" + entry);
 
-    const std::string box = Refusals(refused);
+    const std::string box = Refusals(refused, folder);
     QCOMPARE(fixture->boxes.size(), box.empty() ? size_t(0) : size_t(1));
     if (!box.empty()) {
         QCOMPARE(fixture->boxes[0].text, box);
@@ -251,7 +261,7 @@ void OpenFilesTest::aListThatIsNotEmptyKeepsItsFolder()
     QCOMPARE(Form1->List1->Items(), (Names{"x.jpg", "x.jpg"}));
     QCOMPARE(Form2->dir1->Directory(), Path("frames"));
     QCOMPARE(fixture->boxes.size(), size_t(1));
-    QCOMPARE(fixture->boxes[0].text, Refusals({"frames/a.jpg|в другой папке"}));
+    QCOMPARE(fixture->boxes[0].text, Refusals({"frames/a.jpg|в другой папке"}, Path("other")));
 }
 
 void OpenFilesTest::aFolderThatCannotBeListed()
@@ -262,7 +272,8 @@ void OpenFilesTest::aFolderThatCannotBeListed()
     WriteFile(Path("locked/f.jpg"), "f");
     QCOMPARE(chmod(Path("locked").c_str(), 0311), 0);
     QCOMPARE(chmod(fixture->DirBytes().c_str(), 0755), 0);
-    const std::string expected = Refusals({"locked/f.jpg|папка не открывается", "frames/a.jpg|в другой папке"});
+    const std::string expected =
+        Refusals({"locked/f.jpg|папка не открывается", "frames/a.jpg|в другой папке"}, fixture->DirBytes());
     const int failed = RunUnprivileged([&] {
         StartWith({Path("locked/f.jpg"), Path("frames/a.jpg")});
         if (Form1->List1->Count() != 0)
@@ -325,7 +336,7 @@ void OpenFilesTest::dropOntoTheJobList_data()
         << QByteArrayList{"other/x.jpg", "frames/a.jpg", "frames/gone.jpg", "frames/sub"} << QByteArrayList{"x.jpg"}
         << QByteArray("other")
         << QByteArrayList{"frames/a.jpg|в другой папке", "frames/gone.jpg|нет такого файла",
-                          "frames/sub|не обычный файл"};
+                          "frames/sub|это папка: её файлы выбираются в окне «Выбрать файло»"};
     // A file manager offers what it shows of a network share as such URIs.
     QTest::newRow("locations on other machines are named")
         << QByteArrayList{"sftp://host/frames/d.jpg", "frames/b.jpg", "smb://nas/f/e%20f.jpg"}
@@ -357,7 +368,8 @@ void OpenFilesTest::dropOntoTheJobList()
     QCOMPARE(CurrentDirectory(), pickerFolder.isEmpty() ? startFolder : Path(pickerFolder.toStdString()));
     QCOMPARE(fixture->boxes.size(), refused.isEmpty() ? size_t(0) : size_t(1));
     if (!refused.isEmpty())
-        QCOMPARE(fixture->boxes[0].text, Refusals(refused));
+        QCOMPARE(fixture->boxes[0].text,
+                 Refusals(refused, Path((pickerFolder.isEmpty() ? QByteArray("frames") : pickerFolder).toStdString())));
     for (const QByteArray& name : dropped)
         QVERIFY2(name.contains("://") || access(Path(name.toStdString()).c_str(), F_OK) == 0 || name.contains("gone"),
                  name.constData());

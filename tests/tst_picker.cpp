@@ -418,7 +418,9 @@ void PickerTest::addingFromAnotherFolder()
     for (const BoxRequest& box : fixture->boxes) {
         QCOMPARE(box.caption, std::string("Moraven"));
         QCOMPARE(QString::fromStdString(box.text),
-                 QStringLiteral("Не добавлены в список:\n%1/sub/s1.jpg — в другой папке")
+                 QStringLiteral("Не добавлены в список:\n%1/sub/s1.jpg — в другой папке\n\nВ списке файлы одной папки, "
+                                "сейчас это «%1». Чтобы собрать список из другой, сначала уберите из него все файлы "
+                                "(«Выбрать все», затем «Убрать из списка»).")
                      .arg(QString::fromStdString(Root('c'))));
     }
     QVERIFY(JobListFolder() && JobListFolder()->Is(Root('c')));

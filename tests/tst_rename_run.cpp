@@ -24,6 +24,9 @@
 
 namespace {
 
+// The last line of every "ErRoR" box: what its two buttons do.
+const QString kButtons = QStringLiteral("\n\nOK — пропустить этот файл и продолжить, Отмена — остановить.");
+
 using Names = std::vector<std::string>;
 
 // The folder's files, without the fixture's settings folder.
@@ -147,6 +150,7 @@ private slots:
     void movingFramesUpInPlace();
     void ontoAnExistingFile_data();
     void ontoAnExistingFile();
+    void copiedOntoItsOwnName();
     void cancelAtTheThirdOfFive();
     void okThenCompletion_data();
     void okThenCompletion();
@@ -335,8 +339,8 @@ void RenameRunTest::ontoAnExistingFile()
         QCOMPARE(fixture->boxes[0].kind, BoxRequest::Question);
         QCOMPARE(fixture->boxes[0].caption, std::string("ErRoR"));
         QCOMPARE(QString::fromStdString(fixture->boxes[0].text),
-                 copy ? QStringLiteral("Не могу скопировать файл frame! ::]\nФайл с таким именем уже есть.")
-                      : QStringLiteral("Не могу переименовать файл frame! ::]\nФайл с таким именем уже есть."));
+                 copy ? QStringLiteral("Не могу скопировать файл frame! ::]\nФайл с таким именем уже есть: x1.%1").arg(kButtons)
+                      : QStringLiteral("Не могу переименовать файл frame! ::]\nФайл с таким именем уже есть: x1.%1").arg(kButtons));
         QCOMPARE(Entries(), Names{"frame"});
         QCOMPARE(ReadFile("x1"), std::string("old x1"));
         struct stat after;
@@ -352,6 +356,22 @@ void RenameRunTest::ontoAnExistingFile()
     QCOMPARE(Listing(), (Names{"frame", "x1"}));
 }
 
+// A copy whose new name is its own, "Переписать" ticked: the box says it is
+// the file itself, not that some file holds the name.
+void RenameRunTest::copiedOntoItsOwnName()
+{
+    MakeJobList({"f1"});
+    Type(Form1->Edit1, "f#");
+    Type(Form1->Edit2, "1");
+    Form1->c3->SetChecked(true);
+    Form1->c4->SetChecked(true);
+    Run();
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(fixture->boxes[0].text),
+             QStringLiteral("Не могу скопировать файл f1! ::]\nНовое имя f1 — имя самого этого файла.%1").arg(kButtons));
+    QCOMPARE(ReadFile("f1"), std::string("f1"));
+}
+
 // The third target is taken; Cancel ends the run there.
 void RenameRunTest::cancelAtTheThirdOfFive()
 {
@@ -363,7 +383,7 @@ void RenameRunTest::cancelAtTheThirdOfFive()
 
     QCOMPARE(fixture->boxes.size(), size_t(1));
     QCOMPARE(QString::fromStdString(fixture->boxes[0].text),
-             QStringLiteral("Не могу переименовать файл f3! ::]\nФайл с таким именем уже есть."));
+             QStringLiteral("Не могу переименовать файл f3! ::]\nФайл с таким именем уже есть: x3.%1").arg(kButtons));
     QCOMPARE(Entries(), (Names{"x1", "x2", "f3", "f4", "f5"}));
     QCOMPARE(Listing(), (Names{"f3", "f4", "f5", "x1", "x2", "x3"}));
     QCOMPARE(ReadFile("x3"), std::string("taken"));
@@ -450,7 +470,7 @@ void RenameRunTest::failures()
     QCOMPARE(fixture->boxes.size(), size_t(1));
     QCOMPARE(fixture->boxes[0].caption, std::string("ErRoR"));
     QCOMPARE(QString::fromStdString(fixture->boxes[0].text),
-             QStringLiteral("Не могу %1 файл frame! ::]\n%2").arg(copy ? "скопировать" : "переименовать", reason));
+             QStringLiteral("Не могу %1 файл frame! ::]\n%2%3").arg(copy ? "скопировать" : "переименовать", reason, kButtons));
     QCOMPARE(Entries(), Names{"frame"});
     QCOMPARE(Listing(), before);
     QCOMPARE(ReadFile("plain"), std::string("a file"));
@@ -479,7 +499,7 @@ void RenameRunTest::copyThatFailsPartWay()
     QCOMPARE(fixture->boxes.size(), size_t(1));
     // The reason is the write's, not that of the clean-up after it.
     QCOMPARE(QString::fromStdString(fixture->boxes[0].text),
-             QStringLiteral("Не могу скопировать файл frame! ::]\nНе хватает места на диске."));
+             QStringLiteral("Не могу скопировать файл frame! ::]\nНе хватает места на диске.%1").arg(kButtons));
     QCOMPARE(ReadFile("x1"), std::string("old x1"));
     QCOMPARE(Listing(), before);
     QCOMPARE(Entries(), Names{"frame"});
@@ -650,7 +670,8 @@ void RenameRunTest::firstNumbers()
     for (const BoxRequest& box : fixture->boxes) {
         captions << QString::fromStdString(box.caption);
         if (box.caption == "ErRoR")
-            QVERIFY2(box.text.ends_with(std::string("! ::]\n") + NumberOutOfRange()), box.text.c_str());
+            QVERIFY2(box.text.ends_with(std::string("! ::]\n") + NumberOutOfRange() + kButtons.toStdString()),
+                     box.text.c_str());
     }
     QCOMPARE(captions, boxes);
     QCOMPARE(Entries(), result);

@@ -10,6 +10,7 @@
 #include "support/files.h"
 #include "support/unprivileged.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -31,7 +32,8 @@ private slots:
     void storedValues_data();
     void storedValues();
     void handEditedFileKeepsItsOtherLines();
-    void refusedWriteKeepsTheProgramRunning();
+    void settingsThatCantBeKept_data();
+    void settingsThatCantBeKept();
     void refusedWriteEndsThePassAtThatKey();
     void whatAnOrdinaryUserMayWrite_data();
     void whatAnOrdinaryUserMayWrite();
@@ -297,33 +299,80 @@ void SettingsTest::handEditedFileKeepsItsOtherLines()
                                     "x=1"));
 }
 
-void SettingsTest::refusedWriteKeepsTheProgramRunning()
+void SettingsTest::settingsThatCantBeKept_data()
 {
-    // Root may write anywhere; a folder standing where the file belongs refuses it.
-    QVERIFY(QDir().mkpath(SettingsPath()));
+    QTest::addColumn<bool>("folderInTheWay");  // else the settings folder is open to everyone
+    QTest::addColumn<QString>("why");          // what the start and the exit say of it
+    QTest::newRow("a folder stands where the file goes") << true << "стоит не файл";
+    QTest::newRow("a settings folder everyone may write") << false << "могут писать другие пользователи";
+}
+
+// Settings the program can't keep: the start says so once, with the place
+// and the reason; every way out asks before leaving without them (staying is
+// the default); the end of the session is never refused.
+void SettingsTest::settingsThatCantBeKept()
+{
+    QFETCH(bool, folderInTheWay);
+    QFETCH(QString, why);
+    const QString folder = QFileInfo(SettingsPath()).path();
+    if (folderInTheWay) {
+        // Root may write anywhere; a folder standing where the file belongs refuses it.
+        QVERIFY(QDir().mkpath(SettingsPath()));
+    } else {
+        PutSettings("[Main]\nMask=saved\n");
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    }
     Restart();
-    QVERIFY(fixture->boxes.empty());
+    // What the start says once its window is up.
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    const QString start = QString::fromStdString(fixture->boxes.back().text);
+    const QString where = folderInTheWay ? SettingsPath() : folder;
+    QVERIFY2(start.startsWith("Сохранённые настройки не прочитаны") && start.contains("«" + where + "»") &&
+                 start.contains(why),
+             qPrintable(start));
+    QCOMPARE(Form1->Edit1->text(), QString());
     QTest::keyClicks(Form1->Edit1, "shot####");
 
-    const std::vector<std::string> report = {"Unable to write to renamer.ini."};
+    // Each way out asks; Отмена (the default) stays.
+    fixture->answer = IDCANCEL;
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
-    QCOMPARE(fixture->ErrorReports(), report);
-    QCOMPARE(fixture->boxes.back().caption, Application->Title());
+    QCOMPARE(fixture->boxes.size(), size_t(2));
+    const QString exit = QString::fromStdString(fixture->boxes.back().text);
+    QVERIFY2(exit.startsWith("Unable to write to renamer.ini.") && exit.contains("«" + where + "»") &&
+                 exit.contains(why) && exit.endsWith("Выйти, не сохранив настройки?"),
+             qPrintable(exit));
     QVERIFY(!Application->Terminated());
     QVERIFY(!StopRequested);
-
     QVERIFY(!Form1->close());
     QVERIFY(Form1->isVisible());
-    QCOMPARE(fixture->ErrorReports().size(), size_t(2));
-    QVERIFY(!Application->QueryEndSession());
-    QVERIFY(Form1->isVisible());
+    QCOMPARE(fixture->boxes.size(), size_t(3));
+    // The session ends without a question and without a refusal.
+    QVERIFY(Application->QueryEndSession());
+    QCOMPARE(fixture->boxes.size(), size_t(3));
     QVERIFY(!Application->Terminated());
     QCOMPARE(Form1->Edit1->text(), QStringLiteral("shot####"));
 
-    // Once the way is clear again, the same exit saves and ends the program.
-    QVERIFY(QDir().rmdir(SettingsPath()));
+    // OK leaves without them.
+    fixture->answer = IDOK;
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     QVERIFY(Application->Terminated());
+    QVERIFY(StopRequested);
+    if (!folderInTheWay)
+        QCOMPARE(Settings(), QByteArray("[Main]\nMask=saved\n"));
+
+    // Once the way is clear again, the start is silent and the exit saves.
+    if (folderInTheWay)
+        QVERIFY(QDir().rmdir(SettingsPath()));
+    else
+        QCOMPARE(chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    fixture->boxes.clear();
+    Restart();
+    QCoreApplication::processEvents();
+    Form1->Edit1->SetText("shot####");
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QVERIFY(Application->Terminated());
+    QVERIFY(fixture->boxes.empty());
     QVERIFY(Settings().contains("\nMask=shot####\n"));
 }
 
@@ -341,10 +390,14 @@ void SettingsTest::refusedWriteEndsThePassAtThatKey()
     rlimit small = saved;
     small.rlim_cur = rlim_t(Settings().size() + curDir.size() + 1 + 5);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    fixture->answer = IDCANCEL;
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &saved), 0);
 
-    QCOMPARE(fixture->ErrorReports(), std::vector<std::string>{"Unable to write to renamer.ini."});
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    const QString asked = QString::fromStdString(fixture->boxes.back().text);
+    QVERIFY2(asked.startsWith("Unable to write to renamer.ini.") && asked.contains("«" + SettingsPath() + "»"),
+             qPrintable(asked));
     QVERIFY(!Application->Terminated());
     QVERIFY(!StopRequested);
     // The key before it holds its new value, the rest their old ones.
@@ -357,7 +410,7 @@ void SettingsTest::whatAnOrdinaryUserMayWrite_data()
 {
     QTest::addColumn<int>("fileMode");
     QTest::addColumn<int>("folderMode");
-    QTest::addColumn<bool>("saved");  // the program ends with the file saved, or reports and goes on
+    QTest::addColumn<bool>("saved");  // the program ends with the file saved, or asks and stays
     QTest::newRow("read-only file in a writable folder") << 0444 << 0700 << false;
     QTest::newRow("writable file in a read-only folder") << 0644 << 0500 << true;
 }
@@ -379,12 +432,14 @@ void SettingsTest::whatAnOrdinaryUserMayWrite()
     QCOMPARE(chmod(QFile::encodeName(SettingsPath()).constData(), mode_t(fileMode)), 0);
     QCOMPARE(chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
 
-    // 1: ended, 2: one report, the program's, 4: another exit way still closes as it should.
+    // 1: ended, 2: one question, why it can't save, 4: another exit way still closes as it should.
+    fixture->answer = IDCANCEL;
     const int outcome = RunUnprivileged([&] {
         QTest::mouseClick(Form1->Button3, Qt::LeftButton);
         const bool ended = Application->Terminated();
-        const bool reported =
-            fixture->ErrorReports() == std::vector<std::string>{"Unable to write to renamer.ini."};
+        const bool reported = fixture->boxes.size() == 1 &&
+                              fixture->boxes.back().text.starts_with("Unable to write to renamer.ini.") &&
+                              fixture->boxes.back().text.find("Нет прав доступа.") != std::string::npos;
         const bool closes = Form1->close() == ended;
         return (ended ? 1 : 0) | (reported ? 2 : 0) | (closes ? 4 : 0);
     });
@@ -571,13 +626,16 @@ void SettingsTest::leavingThroughThePickerSaves_data()
 void SettingsTest::leavingThroughThePickerSaves()
 {
     // The picker's ways out save as "Выход" does, and like it keep the program
-    // running, picker and all, when the settings can't be written.
+    // running, picker and all, when the settings can't be written and the
+    // user chooses to stay.
     QFETCH(bool, esc);
     QFETCH(bool, writeRefused);
     PutSettings(Lines({"[Main]", "Mask=old", "Ext=1"}));
     Restart();
     QTest::keyClicks(Form1->Edit1, "new##");
     Form1->c2->click();
+    // The start has looked at the settings, and found them fine, before they go.
+    QCoreApplication::processEvents();
     if (writeRefused) {
         QVERIFY(QFile::remove(SettingsPath()));
         QVERIFY(QDir().mkpath(SettingsPath()));
@@ -587,14 +645,16 @@ void SettingsTest::leavingThroughThePickerSaves()
     Form2->Show();
     QApplication::setActiveWindow(Form2);
     QVERIFY(QTest::qWaitForWindowActive(Form2));
+    fixture->answer = IDCANCEL;
     if (esc)
         QTest::keyClick(Form2->File1, Qt::Key_Escape);
     else
         QCOMPARE(Form2->close(), !writeRefused);
     QCOMPARE(Application->Terminated(), !writeRefused);
     QCOMPARE(StopRequested, !writeRefused);
-    QCOMPARE(fixture->ErrorReports().size(), size_t(writeRefused ? 1 : 0));
+    QCOMPARE(fixture->boxes.size(), size_t(writeRefused ? 1 : 0));
     if (writeRefused) {
+        QVERIFY(fixture->boxes.back().text.starts_with("Unable to write to renamer.ini."));
         QVERIFY(Form2->isVisible());
         return;
     }

@@ -3,6 +3,7 @@
 #include "support/layout.h"
 #include "support/real_window.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,8 @@ private slots:
     void closingFromOutsideEndsTheProgramWithTheSettingsWritten();
     void everyWayOutSavesTheSettings_data();
     void everyWayOutSavesTheSettings();
+    void settingsThatCantBeSavedLetTheUserLeave();
+    void staysItsSizeWhenMadeFullscreen();
 };
 
 void RealMainWindowTest::showsRoundedAndDragsAndEndsOnEsc()
@@ -149,6 +152,80 @@ void RealMainWindowTest::everyWayOutSavesTheSettings()
     QFile settings(folder.path() + "/moraven/renamer.ini");
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QVERIFY(settings.readAll().contains("\nMask=way##\n"));
+}
+
+// The settings folder is open to everyone: the start says the saved settings
+// are not in use, and why; "Выход" asks, Enter (its default) stays, and
+// leaving without saving ends the program with the file as it was.
+void RealMainWindowTest::settingsThatCantBeSavedLetTheUserLeave()
+{
+    QTemporaryDir folder;
+    const QString settingsFolder = folder.path() + "/moraven";
+    QVERIFY(QDir().mkpath(settingsFolder));
+    QFile file(settingsFolder + "/renamer.ini");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Main]\nMask=saved\n");
+    file.close();
+    QVERIFY(QFile::setPermissions(settingsFolder, QFileDevice::Permissions(0x7777)));
+
+    AccessibilityBus bus;
+    QVERIFY(bus.Running());
+    RunningProgram program(folder.path(), folder.path());
+    QVERIFY2(WaitFor([] { return VisibleWindows("Moraven").size() == 2; }), "the start said nothing");
+    QPoint main(-1, -1);
+    for (const QString& id : VisibleWindows("Moraven"))
+        if (WindowGeometry(id).size() == QSize(kMainWidth, kMainHeight))
+            main = WindowGeometry(id).topLeft();
+    QVERIFY2(main.x() >= 0, "the main window never showed");
+    QString box = BoxBesideMainWindow(main);
+    QString said = ReadWindow("Moraven", "alert").labels.join('\n');
+    AnswerBox(box);
+    QVERIFY2(said.startsWith("Сохранённые настройки не прочитаны") && said.contains("«" + settingsFolder + "»") &&
+                 said.contains("chmod go-w"),
+             qPrintable(said));
+
+    Click(main + kExit);
+    box = BoxBesideMainWindow(main);
+    QVERIFY2(!box.isEmpty(), "\"Выход\" asked nothing");
+    said = ReadWindow("Moraven", "alert").labels.join('\n');
+    QVERIFY2(said.startsWith("Unable to write to renamer.ini.") && said.contains("«" + settingsFolder + "»") &&
+                 said.endsWith("Выйти, не сохранив настройки?"),
+             qPrintable(said));
+    AnswerBox(box, "Return");
+    QVERIFY2(!program.process().waitForFinished(1000), "Enter left the program");
+
+    Click(main + kExit);
+    box = BoxBesideMainWindow(main);
+    QVERIFY2(!box.isEmpty(), "\"Выход\" asked nothing the second time");
+    // From Отмена, the default, back to OK.
+    const QRect place = WindowGeometry(box);
+    Xdotool({"mousemove", QString::number(place.center().x()), QString::number(place.center().y())});
+    PressKeys({"shift+Tab"});
+    AnswerBox(box, "space");
+    QVERIFY2(program.process().waitForFinished(20000), "leaving without saving did not end the program");
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    QCOMPARE(SavedSettings(settingsFolder + "/renamer.ini").value("Mask"), QStringLiteral("saved"));
+}
+
+// A window manager told to make the fixed-size window fullscreen (its menu,
+// Alt+F11, a pager) gets it back at once, where it was, the picker docked.
+void RealMainWindowTest::staysItsSizeWhenMadeFullscreen()
+{
+    if (!UnderWindowManager())
+        QSKIP("fullscreen is a window manager's state");
+    RunningProgram program;
+    const QString id = WaitForMainWindow();
+    QVERIFY(!id.isEmpty());
+    const QRect before = WindowGeometry(id);
+    for (const char* state : {"fullscreen", "maximized_vert,maximized_horz"}) {
+        QProcess::execute("wmctrl", {"-i", "-r", id, "-b", QString("add,") + state});
+        QTest::qWait(1000);
+        QCOMPARE(WindowGeometry(id), before);
+        const QString states = WindowProperty(id, "_NET_WM_STATE");
+        QVERIFY2(!states.contains("FULLSCREEN") && !states.contains("MAXIMIZED"), qPrintable(states));
+    }
+    Leave(program.process(), before.topLeft());
 }
 
 QTEST_MAIN(RealMainWindowTest)

@@ -9,6 +9,7 @@ class RealSmallScreenTest : public QObject {
     Q_OBJECT
 private slots:
     void bothWindowsFitTheScreenDocked();
+    void aPickerOpenedLowRises();
     void aBoxOfLongNamesFitsTheScreen();
 };
 
@@ -34,7 +35,8 @@ void RealSmallScreenTest::bothWindowsFitTheScreenDocked()
     QVERIFY2(screen.contains(WindowGeometry(pickerId)), "the picker runs off the screen");
 
     // Folding the job list makes the window taller: near the bottom of the
-    // screen it rises, and the picker's shown rows stay on the screen with it.
+    // screen it rises, and the picker stays on the screen with it, its
+    // buttons at its foot first where the two can't both fit.
     Xdotool({"mousemove", QString::number(main.x() + int(60 * scale)), QString::number(main.y() + int(60 * scale))});
     Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
     QTRY_COMPARE_WITH_TIMEOUT(WindowGeometry(mainId).height(), int(286 * scale), 60000);
@@ -44,8 +46,37 @@ void RealSmallScreenTest::bothWindowsFitTheScreenDocked()
                                                      .arg(folded.bottom())));
     const QRect picker = WindowGeometry(pickerId);
     QCOMPARE(picker.topLeft(), folded.bottomLeft() + QPoint(0, 1));
-    QVERIFY2(screen.contains(QRect(picker.topLeft(), QSize(picker.width(), int(186 * scale)))),
-             qPrintable(QString("the picker's rows run off the screen at %1").arg(picker.top() + int(186 * scale))));
+    QVERIFY2(screen.contains(picker), qPrintable(QString("the picker runs off the screen at %1").arg(picker.bottom())));
+    if (folded.height() + picker.height() <= screen.height())
+        QVERIFY2(screen.contains(folded), qPrintable(QString("the folded window runs off the screen at %1")
+                                                         .arg(folded.top())));
+}
+
+// The main window dragged to the foot of the screen: "Выбрать файло" lifts it
+// so that the picker slides out on the screen.
+void RealSmallScreenTest::aPickerOpenedLowRises()
+{
+    RunningProgram program;
+    const QString mainId = WaitForMainWindow();
+    QVERIFY(!mainId.isEmpty());
+    const QRect screen(QPoint(0, 0), ScreenSize());
+    QRect main = WindowGeometry(mainId);
+    Xdotool({"windowmove", mainId, QString::number(main.x()), QString::number(screen.height() - main.height())});
+    QTRY_COMPARE_WITH_TIMEOUT(WindowGeometry(mainId).bottom(), screen.bottom(), 20000);
+    main = WindowGeometry(mainId);
+
+    const double scale = main.width() / 418.0;
+    Xdotool({"mousemove", QString::number(main.x() + int(224 * scale)), QString::number(main.y() + int(100 * scale))});
+    Xdotool({"click", "1"});
+    const QString pickerId = WaitForWindow("Form2", 60000);
+    QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
+    QTRY_COMPARE_WITH_TIMEOUT(WindowGeometry(pickerId).size(), QSize(main.width(), int(213 * scale)), 60000);
+    const QRect risen = WindowGeometry(mainId);
+    const QRect picker = WindowGeometry(pickerId);
+    QCOMPARE(picker.topLeft(), risen.bottomLeft() + QPoint(0, 1));
+    QVERIFY2(screen.contains(risen) && screen.contains(picker),
+             qPrintable(QString("the pair is at %1..%2 on a screen %3 high").arg(risen.top()).arg(picker.bottom())
+                            .arg(screen.height())));
 }
 
 // Three names of 4,200 bytes on the command line: the box that refuses them

@@ -252,6 +252,14 @@ Try &apos;moraven --help&apos; for more.
         <source>… и ещё %1</source>
         <translation>… and %1 more</translation>
     </message>
+    <message>
+        <source>это папка: её файлы выбираются в окне «Выбрать файло»</source>
+        <translation>a folder: its files are picked in the “Pick files” window</translation>
+    </message>
+    <message>
+        <source>В списке файлы одной папки, сейчас это «%1». Чтобы собрать список из другой, сначала уберите из него все файлы («Выбрать все», затем «Убрать из списка»).</source>
+        <translation>The list holds the files of one folder, now “%1”. To make a list from another, first remove all its files (“Select all”, then “Remove from list”).</translation>
+    </message>
 </context>
 <context>
     <name>Picker</name>
@@ -406,6 +414,10 @@ Try &apos;moraven --help&apos; for more.
         <source>Закрыть</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Новые имена без расширений: у %1 (%2) расширение пропадёт, и программы перестанут узнавать в них картинки. Чтобы сохранить его, отметьте «Хранить расширения».</source>
+        <translation>New names without extensions: %1 (%2) will lose the extension, and programs will no longer recognise them as pictures. To keep it, tick “Keep extensions”.</translation>
+    </message>
 </context>
 <context>
     <name>Run</name>
@@ -504,6 +516,87 @@ Try &apos;moraven --help&apos; for more.
     <message>
         <source>Остановлено на файле %1, переименовано файлов: %2</source>
         <translation>Stopped at file %1, files renamed: %2</translation>
+    </message>
+    <message>
+        <source>Новое имя %1 — имя самого этого файла.</source>
+        <translation>The new name %1 is this file’s own name.</translation>
+    </message>
+    <message>
+        <source>Файл с таким именем уже есть: %1.</source>
+        <translation>A file with that name already exists: %1.</translation>
+    </message>
+    <message>
+        <source>OK — пропустить этот файл и продолжить, Отмена — остановить.</source>
+        <translation>OK skips this file and goes on, Cancel stops the run.</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>В папку «%1» могут писать другие пользователи. Закройте её для них: chmod go-w «%1».</source>
+        <translation>Other users may write to the folder “%1”. Close it to them: chmod go-w “%1”.</translation>
+    </message>
+    <message>
+        <source>В файл «%1» могут писать другие пользователи. Закройте его для них: chmod go-w «%1».</source>
+        <translation>Other users may write to the file “%1”. Close it to them: chmod go-w “%1”.</translation>
+    </message>
+    <message>
+        <source>«%1» принадлежит другому пользователю.</source>
+        <translation>“%1” belongs to another user.</translation>
+    </message>
+    <message>
+        <source>«%1» лежит на томе FAT, exFAT или NTFS, который смонтировал не ваш пользователь или который открыт другим пользователям.</source>
+        <translation>“%1” is on a FAT, exFAT or NTFS volume that another user mounted or that is open to other users.</translation>
+    </message>
+    <message>
+        <source>На месте файла «%1» стоит не файл (папка или другое).</source>
+        <translation>Something other than a file (a folder or else) stands where the file “%1” should be.</translation>
+    </message>
+    <message>
+        <source>Файл «%1» больше 16 МБ: это не файл настроек.</source>
+        <translation>The file “%1” is larger than 16 MB: it is not a settings file.</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не читается: %2</source>
+        <translation>The file “%1” can’t be read: %2</translation>
+    </message>
+    <message>
+        <source>Файл настроек, его папка и все папки над ней до домашней должны быть вашими (или root) и закрытыми для записи другим пользователям.</source>
+        <translation>The settings file, its folder and every folder above it up to your home must be yours (or root’s) and closed to writing by other users.</translation>
+    </message>
+    <message>
+        <source>Сохранённые настройки не прочитаны, Moraven работает с настройками по умолчанию и при выходе сохранить их не сможет.
+
+%1
+%2</source>
+        <translation>The saved settings were not read: Moraven works with the default settings and will not be able to save them at exit.
+
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не записывается: %2</source>
+        <translation>The file “%1” can’t be written: %2</translation>
+    </message>
+    <message>
+        <source>%1.
+
+%2
+
+Выйти, не сохранив настройки?</source>
+        <translation>%1.
+
+%2
+
+Leave without saving the settings?</translation>
+    </message>
+    <message>
+        <source>Выйти без сохранения настроек</source>
+        <translation>Leave without saving the settings</translation>
+    </message>
+    <message>
+        <source>Остаться в программе</source>
+        <translation>Stay in the program</translation>
     </message>
 </context>
 <context>
