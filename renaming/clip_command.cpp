@@ -1,19 +1,9 @@
 #include "renaming/clip_command.h"
+
+#include "renaming/frame_rate.h"
 #include "renaming/wording.h"
 
-#include <algorithm>
-
 namespace {
-
-bool AllDigits(const std::string& s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool HasNonZero(const std::string& s)
-{
-    return s.find_first_not_of("0.") != std::string::npos;
-}
 
 // The image2 reader takes '%' as the start of a number's format.
 std::string PercentEscaped(const std::string& literal)
@@ -51,20 +41,6 @@ std::string ShellQuoted(const std::string& word)
     return out + "'";
 }
 
-bool IsPositiveFrameRate(const std::string& text)
-{
-    const size_t slash = text.find('/');
-    if (slash != std::string::npos) {
-        const std::string num = text.substr(0, slash), den = text.substr(slash + 1);
-        return AllDigits(num) && AllDigits(den) && HasNonZero(num) && HasNonZero(den);
-    }
-    const size_t dot = text.find('.');
-    const std::string whole = text.substr(0, dot);
-    const bool shapeOk =
-        dot == std::string::npos ? AllDigits(whole) : AllDigits(whole) && AllDigits(text.substr(dot + 1));
-    return shapeOk && HasNonZero(text);
-}
-
 ClipCommand FfmpegCommand(const ClipFrames& frames, const std::string& frameRate)
 {
     const size_t firstPlace = frames.pattern.find('#');
@@ -75,8 +51,9 @@ ClipCommand FfmpegCommand(const ClipFrames& frames, const std::string& frameRate
     if (afterPlaces != std::string::npos && frames.pattern.find('#', afterPlaces) != std::string::npos)
         return {{}, Tr("Clip command",
                        "Знаки # в маске стоят не подряд: ffmpeg понимает номер кадра только одним куском.")};
-    if (!IsPositiveFrameRate(frameRate))
-        return {{}, Filled(Tr("Clip command", "В поле Framerate не положительное число: «%1»."), {frameRate})};
+    const FrameRateReading rate = ReadFrameRate(frameRate);
+    if (!rate.rate)
+        return {{}, rate.refusal};
     if (frames.count < 1 || frames.firstNumber < 0)
         return {{}, Tr("Clip command", "В последнем переименовании нет кадров с номерами.")};
     // Numbers wider than their places lose their high digits, so the frames
@@ -93,7 +70,7 @@ ClipCommand FfmpegCommand(const ClipFrames& frames, const std::string& frameRate
     const std::string input = PercentEscaped(prefix) + "%0" + std::to_string(width) + "d" +
                               PercentEscaped(suffix + frames.extension);
 
-    std::string command = "cd " + ShellQuoted(frames.folder) + " && ffmpeg -framerate " + frameRate;
+    std::string command = "cd " + ShellQuoted(frames.folder) + " && ffmpeg -framerate " + rate.rate->forFfmpeg;
     // Always named when not 0: image2 otherwise starts from the lowest number
     // it finds among 0 to 4, which may be a stray frame of an older run.
     if (frames.firstNumber != 0)

@@ -21,8 +21,6 @@ struct ClipCommand {
 // A word for a POSIX shell: single quotes, a quote inside as '\''.
 std::string ShellQuoted(const std::string& word);
 
-// The frame rate as ffmpeg takes it ("25", "29.97", "30000/1001"), when the
-// text is a positive number.
-bool IsPositiveFrameRate(const std::string& text);
-
+// The rate is read by ReadFrameRate, as the calculator reads it, and refused
+// for the same reasons; a rate of 0 too.
 ClipCommand FfmpegCommand(const ClipFrames& frames, const std::string& frameRate);

@@ -166,3 +166,13 @@ int64_t FrameAt(int32_t ms, int32_t rate, int64_t wholeSeconds)
     return FrameAtEmulated(ms, rate, wholeSeconds);
 #endif
 }
+
+int64_t ExactFrameAt(int64_t milliseconds, const FrameRate& rate)
+{
+    assert(milliseconds >= 0 && milliseconds < (int64_t(1) << 22));
+    assert(rate.fraction < rate.denominator && rate.denominator <= 1'000'000'000'000);
+    // The fraction's share is floored before the division by 1000, which loses
+    // nothing: for a whole n, ⌊(n + x) ÷ 1000⌋ = ⌊(n + ⌊x⌋) ÷ 1000⌋.
+    const uint64_t t = uint64_t(milliseconds);
+    return int64_t((t * uint64_t(rate.whole) + t * rate.fraction / rate.denominator) / 1000);
+}

@@ -80,6 +80,7 @@ void CalculatorTest::results_data()
     row("reference not a number", "01", "30", "500", "25", "12a", "2262");
     row("rate zero, reference zero", "12", "34", "567", "0", "0", "0/0");
     row("largest frame against reference 0", "0", "1", "0", "2147483647", "0", "2147483647/+2147483647");
+    row("3:53.500 at 30000/1001", "3", "53", "500", "30000/1001", "7000", "6998/-2");
 }
 
 void CalculatorTest::results()
@@ -113,7 +114,8 @@ void CalculatorTest::refusalsClearTheResultAndSayWhy_data()
     row("mint", "1a", "В поле Min не целое число без знака: «1a».");
     row("sect", "", "В поле Sec не целое число без знака: «».");
     row("msect", "1a", "В поле Msec не целое число без знака: «1a».");
-    row("Frmt", "29.97", "В поле Framerate не целое число без знака: «29.97».");
+    row("Frmt", "30/",
+        "В поле Framerate не частота кадров: «30/». Частота пишется так: 25, 29.97, 29,97 или 30000/1001.");
     row("mint", "60", "В поле Min больше 59.");
     row("sect", "60", "В поле Sec больше 59.");
 }

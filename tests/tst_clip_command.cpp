@@ -45,6 +45,9 @@ void ClipCommandTest::command_data()
     QTest::newRow("a rate as a fraction")
         << QByteArray("/f") << QByteArray("####") << 0 << 1 << QByteArray(".tga") << QByteArray("30000/1001")
         << QByteArray("cd '/f' && ffmpeg -framerate 30000/1001 -f image2 -i '%04d.tga' -pix_fmt yuv420p 'clip.mp4'");
+    QTest::newRow("a decimal comma, as ffmpeg reads it")
+        << QByteArray("/f") << QByteArray("####") << 0 << 1 << QByteArray(".tga") << QByteArray("29,97")
+        << QByteArray("cd '/f' && ffmpeg -framerate 29.97 -f image2 -i '%04d.tga' -pix_fmt yuv420p 'clip.mp4'");
     QTest::newRow("% in the pattern and the extension")
         << QByteArray("/f") << QByteArray("50%_###") << 0 << 3 << QByteArray(".p%g") << QByteArray("25")
         << QByteArray("cd '/f' && ffmpeg -framerate 25 -f image2 -i '50%%_%03d.p%%g' -pix_fmt yuv420p '50%.mp4'");

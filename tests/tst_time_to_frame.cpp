@@ -70,6 +70,29 @@ void TimeToFrameTest::results_data()
     row("one second at the largest rate", "0", "1", "0", "2147483647", "", "2147483647");
     row("a millisecond at the largest rate", "0", "0", "1", "2147483647", "", "2147483");
     row("largest frame against reference 0", "0", "1", "0", "2147483647", "0", "2147483647/+2147483647");
+    // The rates games are captured at, exactly: the frame shown is ⌊time × rate⌋.
+    // 29.97 is 2997/100, a little slower than NTSC's 30000/1001.
+    row("1:30.500 at 29.97", "1", "30", "500", "29.97", "", "2712");
+    row("1:30.500 at 29.97, reference below", "01", "30", "500", "29.97", "2700", "2712/+12");
+    row("1:30.500 at 30000/1001", "1", "30", "500", "30000/1001", "", "2712");
+    row("3:53.500 at 29.97", "3", "53", "500", "29.97", "", "6997");
+    row("3:53.500 at 30000/1001", "3", "53", "500", "30000/1001", "", "6998");
+    row("3:53.500 at 30000/1001, reference above", "3", "53", "500", "30000/1001", "7000", "6998/-2");
+    row("the last moment at 29.97", "59", "59", "999", "29.97", "", "107891");
+    row("the last moment at 30000/1001", "59", "59", "999", "30000/1001", "", "107892");
+    row("1 s at 30000/1001", "0", "1", "0", "30000/1001", "", "29");
+    row("1.001 s at 30000/1001, where frame 30 starts", "0", "1", "1", "30000/1001", "", "30");
+    row("3:03.500 at 59.94", "3", "3", "500", "59.94", "", "10998");
+    row("3:03.500 at 60000/1001", "3", "3", "500", "60000/1001", "", "10999");
+    row("1:30.500 at 60000/1001, reference above", "01", "30", "500", "60000/1001", "5500", "5424/-76");
+    row("3:28.500 at 23.976", "3", "28", "500", "23.976", "", "4998");
+    row("3:28.500 at 24000/1001", "3", "28", "500", "24000/1001", "", "4999");
+    row("1:30.500 at 24000/1001, reference equal", "1", "30", "500", "24000/1001", "2169", "2169/0");
+    row("a decimal comma", "3", "53", "500", "29,97", "", "6997");
+    row("half a frame a second", "1", "0", "0", "0.5", "", "30");
+    // A whole rate written otherwise gives what the whole number gives.
+    row("840 ms at 75.0", "0", "0", "840", "75.0", "", "62");
+    row("840 ms at 150/2", "0", "0", "840", "150/2", "", "62");
 }
 
 void TimeToFrameTest::results()
@@ -105,8 +128,11 @@ void TimeToFrameTest::refusals_data()
         row(field, "1a");
         row(field, "я");
     }
-    row("Framerate", "25.5");
+    row("Framerate", "25.5.5");
     row("Framerate", "$19");
+    // Refused as the ffmpeg command refuses them; a plain 0 still gives frame 0.
+    for (const char* text : {"0.0", "0/1", "1/0", "29.", ".5", "abc", "30/", "2147483648.5", "1/1000000000000"})
+        row("Framerate", text);
     row("Min", "60");
     row("Min", "99");
     row("Sec", "60");
@@ -151,6 +177,7 @@ void TimeToFrameTest::numbersBeyond32Bits_data()
     row("a millisecond past the largest frame", "0", "1", "1", "2147483647", "", "2149631130", "");
     row("the hour at the largest rate", "59", "59", "999", "2147483647", "5", "7730938981716", "");
     row("whole seconds past 32 bits", "1", "0", "0", "35791395", "", "2147483700", "");
+    row("frame beyond at a decimal rate", "0", "2", "0", "1073741824.5", "", "2147483649", "");
     // The frame number is shown before the reference is converted.
     row("reference beyond", "1", "30", "500", "25", "2147483648", "2147483648", "2262/");
     row("reference far beyond", "1", "30", "500", "25", "99999999999", "99999999999", "2262/");

@@ -42,10 +42,6 @@
         <translation>The pattern&apos;s # signs are not all together: ffmpeg reads a frame number only as one piece.</translation>
     </message>
     <message>
-        <source>В поле Framerate не положительное число: «%1».</source>
-        <translation>Framerate is not a positive number: “%1”.</translation>
-    </message>
-    <message>
         <source>В последнем переименовании нет кадров с номерами.</source>
         <translation>The last renaming has no numbered frames.</translation>
     </message>
@@ -129,6 +125,33 @@ Settings are kept in $XDG_CONFIG_HOME/moraven/renamer.ini
         <translation>moraven: unknown option &apos;%1&apos;
 Try &apos;moraven --help&apos; for more.
 </translation>
+    </message>
+</context>
+<context>
+    <name>Frame rate</name>
+    <message>
+        <source>В поле Framerate не частота кадров: «%1». Частота пишется так: 25, 29.97, 29,97 или 30000/1001.</source>
+        <translation>Framerate is not a frame rate: “%1”. A rate is written as 25, 29.97, 29,97 or 30000/1001.</translation>
+    </message>
+    <message>
+        <source>В поле Framerate деление на ноль: «%1».</source>
+        <translation>Framerate divides by zero: “%1”.</translation>
+    </message>
+    <message>
+        <source>В поле Framerate частота равна нулю: «%1».</source>
+        <translation>Framerate is zero: “%1”.</translation>
+    </message>
+    <message>
+        <source>В поле Framerate в отношении число длиннее 12 цифр: «%1».</source>
+        <translation>Framerate is a ratio with a number longer than 12 digits: “%1”.</translation>
+    </message>
+    <message>
+        <source>В поле Framerate больше 2147483647 кадров в секунду: «%1».</source>
+        <translation>Framerate is more than 2147483647 frames per second: “%1”.</translation>
+    </message>
+    <message>
+        <source>В поле Framerate больше 12 знаков после запятой: «%1».</source>
+        <translation>Framerate has more than 12 decimal places: “%1”.</translation>
     </message>
 </context>
 <context>
