@@ -237,10 +237,13 @@ public:
 
 int TApplication::RunBox(QMessageBox& box)
 {
+    // What a box says can be selected and copied: a command to run, a path,
+    // an error to pass on.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FitBoxToScreen(box);
     // Owned by a window, a box is transient for it and opens centred over it;
     // the owner's entry in the task bar stands for it.
     CentreOverOwner centre;
-    FitBoxToScreen(box);
     if (box.parentWidget()) {
         KeepOffTaskBar(&box);
         box.installEventFilter(&centre);

@@ -2,7 +2,8 @@
 // program: "Числа по значению" in the picker's file list menu numbers them by
 // value and stays on at the next start, "Предпросмотр" says what a run would
 // meet, and a run that would scramble the clip or outgrow the pattern asks
-// first. Texts are read as a screen reader reads them, over the accessibility bus.
+// first. Texts are read as a screen reader reads them, over the accessibility
+// bus, and the question as its user copies it from the box.
 #include "support/files.h"
 #include "support/layout.h"
 #include "support/real_window.h"
@@ -316,6 +317,18 @@ void RealFrameOrderTest::asksBeforeARunThatScramblesOrOutgrows()
         const QStringList said = ReadWindow("Moraven", "alert").labels;
         QVERIFY2(said.join('\n').contains(asks), qPrintable(said.join('\n')));
         QVERIFY2(said.join('\n').endsWith("Всё равно переименовать?"), qPrintable(said.join('\n')));
+        // The box shows all that is said, each figure of it, as its user
+        // selects and copies it, and lies on the screen to be read.
+        QCOMPARE(said.size(), 1);
+        const QRect label = LabelPlace(box, "Moraven", "alert", said.first());
+        QVERIFY2(!label.isNull(), "the question's label is nowhere on the screen");
+        QCOMPARE(CopyAllIn(label), said.first());
+        const QRect screen(QPoint(0, 0), ScreenSize());
+        const QRect place = WindowGeometry(box);
+        QVERIFY2(screen.contains(place) && place.contains(label),
+                 qPrintable(QString("the box is %1×%2 at %3,%4 with its text at %5,%6 on a %7×%8 screen")
+                                .arg(place.width()).arg(place.height()).arg(place.x()).arg(place.y())
+                                .arg(label.x()).arg(label.y()).arg(screen.width()).arg(screen.height())));
         AnswerBox(box, qPrintable(answer));
     }
     if (renamed)

@@ -3,6 +3,8 @@
 screen reader user would. Each command prints what it read as one JSON line.
 
     atspi_client.py tree           every control of the windows shown: name, role, description
+    atspi_client.py places W ROLE  the controls of window W of that role, each with its place on the
+                                   screen, and last the window's own ("window")
     atspi_client.py list PATH      the entries of a list and their selected states
     atspi_client.py select PATH I  selects entry I of a list (as a Ctrl+click)
     atspi_client.py press PATH     presses a button
@@ -58,6 +60,23 @@ def tree(app):
     return out
 
 
+def places(app, window_name, role):
+    """Name, role and [x, y, width, height] on the screen of each control of the
+    window, then of the window itself."""
+    for window in windows(app):
+        if window.name != window_name or window.getRoleName() != role:
+            continue
+        out = []
+        for i in range(window.childCount):
+            c = window.getChildAtIndex(i)
+            box = c.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            out.append([c.name, c.getRoleName(), [box.x, box.y, box.width, box.height]])
+        w = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        out.append([window.name, "window", [w.x, w.y, w.width, w.height]])
+        return out
+    sys.exit("no window " + window_name + " that is a " + role)
+
+
 def entries(acc):
     items = []
     for i in range(acc.childCount):
@@ -80,6 +99,8 @@ def main():
     app = find_app()
     if command == "tree":
         result = tree(app)
+    elif command == "places":
+        result = places(app, field, sys.argv[3])
     elif command == "list":
         result = entries(find_field(app, field))
     elif command == "select":

@@ -3,6 +3,7 @@
 #include "platform/x11_atom.h"
 #include "support/layout.h"
 
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
@@ -162,6 +163,40 @@ ReadOut ReadWindow(const QString& name, const QString& role)
         return false;
     });
     return read;
+}
+
+QRect LabelPlace(const QString& windowId, const QString& name, const QString& role, const QString& says)
+{
+    // The toolkit may take a window's frame for the window itself, so a place
+    // is taken from the window's corner and put where the window really is.
+    QRect label;
+    QRect window;
+    for (const QJsonValue& control : Assistive({"places", name, role}).toArray()) {
+        const QJsonArray place = control[2].toArray();
+        const QRect rect(place[0].toInt(), place[1].toInt(), place[2].toInt(), place[3].toInt());
+        if (control[1].toString() == "window")
+            window = rect;
+        else if (control[0].toString() == says && control[1].toString() == "label")
+            label = rect;
+    }
+    if (label.isNull() || window.isNull())
+        return {};
+    return label.translated(WindowGeometry(windowId).topLeft() - window.topLeft());
+}
+
+QString CopyAllIn(const QRect& place)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Owned by this program and empty, so that only the copy fills it.
+    clipboard->clear();
+    Click(place.center());
+    PressKeys({"ctrl+a", "ctrl+c"});
+    QString copied;
+    WaitFor([&] {
+        copied = clipboard->text();
+        return !copied.isEmpty();
+    }, 10000);
+    return copied;
 }
 
 QMap<QString, QString> SavedSettings(const QString& path)

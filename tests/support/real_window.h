@@ -89,6 +89,16 @@ struct ReadOut {
 };
 ReadOut ReadWindow(const QString& name, const QString& role);
 
+// Where the label that a screen reader reads as `says` lies on the screen, in
+// the program's window `windowId` of this name and role, as an assistive tool
+// finds it in the window; a null rectangle when there is none.
+QRect LabelPlace(const QString& windowId, const QString& name, const QString& role, const QString& says);
+
+// What a user gets who clicks into the text at `place`, selects it all and
+// copies it (Ctrl+A, Ctrl+C): the text as it shows there, read back from the
+// clipboard; empty when nothing came.
+QString CopyAllIn(const QRect& place);
+
 // The keys of a settings file such as renamer.ini with their values, the
 // sections aside; empty when the file cannot be read.
 QMap<QString, QString> SavedSettings(const QString& path);
