@@ -4,11 +4,11 @@
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "platform/accessibility.h"
+#include "platform/note.h"
 #include "ren/ren.h"
 #include "renaming/time_to_frame.h"
 #include "renaming/wording.h"
 
-#include <QToolTip>
 
 void TForm1::Button4Click(TObject*)
 {
@@ -20,7 +20,7 @@ void TForm1::Button4Click(TObject*)
         Edit3->SetText("");
         const QString why = QString::fromStdString(*result.refusal);
         Announce(this, why);
-        QToolTip::showText(Button4->mapToGlobal(QPoint(0, Button4->height())), why, Button4);
+        ShowNoteUnder(Button4, why);
     }
     if (result.shown) {
         Edit3->SetText(*result.shown);

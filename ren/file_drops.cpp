@@ -8,17 +8,10 @@
 
 #include <QDropEvent>
 #include <QMimeData>
-#include <sys/stat.h>
 
 namespace {
 
 const QString kUriList = QStringLiteral("text/uri-list");
-
-bool IsFolder(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 class DropTaker : public QObject {
 public:
@@ -46,7 +39,7 @@ protected:
                 if (watched == Form1->List1)
                     AddFilesFromOutside(files.paths, files.elsewhere);
                 else
-                    OpenFolder(files.paths);
+                    ShowInPicker(files.paths, files.elsewhere);
             });
             return true;
         }
@@ -70,15 +63,6 @@ private:
         // A drag hovering over a window asks many times a second: the picker
         // reads the paths only when they land.
         return watched == Form1->List1 || watched == Form2;
-    }
-
-    static void OpenFolder(const std::vector<std::string>& paths)
-    {
-        for (const std::string& path : paths)
-            if (IsFolder(path)) {
-                Form2->OpenFolder(path);
-                return;
-            }
     }
 };
 

@@ -13,10 +13,11 @@
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace {
 
-enum class Verdict { Added, Missing, AFolder, NotAFile, OtherFolder, FolderNotOpened, OtherMachine };
+enum class Verdict { Added, Missing, AFolder, AnotherFolder, NotAFile, OtherFolder, FolderNotOpened, OtherMachine };
 
 std::string Reason(Verdict verdict)
 {
@@ -25,6 +26,8 @@ std::string Reason(Verdict verdict)
         return Tr("Open files", "нет такого файла");
     case Verdict::AFolder:
         return Tr("Open files", "это папка: её файлы выбираются в окне «Выбрать файло»");
+    case Verdict::AnotherFolder:
+        return Tr("Open files", "окно выбора открывает одну папку за раз");
     case Verdict::NotAFile:
         return Tr("Open files", "не обычный файл");
     case Verdict::OtherFolder:
@@ -78,13 +81,14 @@ bool MovePickerTo(const std::string& folder)
 
 // listFolder: the folder the job list takes its files from, named when files
 // of another folder were refused.
-std::string RefusalText(const std::vector<std::string>& paths, const std::vector<Verdict>& verdicts,
-                        const std::vector<std::string>& elsewhere, const std::string& listFolder)
+std::string RefusalText(const std::string& heading, const std::vector<std::string>& paths,
+                        const std::vector<Verdict>& verdicts, const std::vector<std::string>& elsewhere,
+                        const std::string& listFolder)
 {
     // Appended piece by piece: GCC 12 at -O3 takes "\n" + name + ... +
     // a temporary string for an overlapping copy (-Wrestrict), and the shipped
     // build fails on it.
-    std::string text = Tr("Open files", "Не добавлены в список:");
+    std::string text = heading;
     size_t refused = 0;
     const auto list = [&](const std::string& name, Verdict verdict) {
         if (++refused <= kListedRefusals)
@@ -98,7 +102,7 @@ std::string RefusalText(const std::vector<std::string>& paths, const std::vector
     if (refused > kListedRefusals)
         text.append("\n").append(Filled(Tr("Open files", "… и ещё %1"), {std::to_string(refused - kListedRefusals)}));
     // The way out of "в другой папке": the list holds one folder's files.
-    if (std::find(verdicts.begin(), verdicts.end(), Verdict::OtherFolder) != verdicts.end())
+    if (!listFolder.empty() && std::find(verdicts.begin(), verdicts.end(), Verdict::OtherFolder) != verdicts.end())
         text.append("\n\n").append(Filled(Tr("Open files", "В списке файлы одной папки, сейчас это «%1». Чтобы "
                                                               "собрать список из другой, сначала уберите из него все "
                                                               "файлы («Выбрать все», затем «Убрать из списка»)."),
@@ -109,7 +113,14 @@ std::string RefusalText(const std::vector<std::string>& paths, const std::vector
 void ShowRefusals(const std::vector<std::string>& paths, const std::vector<Verdict>& verdicts,
                   const std::vector<std::string>& elsewhere, const std::string& listFolder)
 {
-    Application->MessageBox(RefusalText(paths, verdicts, elsewhere, listFolder), Application->Title(), MB_OK);
+    Application->MessageBox(
+        RefusalText(Tr("Open files", "Не добавлены в список:"), paths, verdicts, elsewhere, listFolder),
+        Application->Title(), MB_OK);
+}
+
+bool IsFolder(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode);
 }
 
 // Where the job list takes its files from: its own folder, or the picker's
@@ -173,4 +184,66 @@ void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vecto
 void RefuseFilesOfOtherFolder(const std::vector<std::string>& paths)
 {
     ShowRefusals(paths, std::vector<Verdict>(paths.size(), Verdict::OtherFolder), {}, ListFolderPath());
+}
+
+void ShowInPicker(const std::vector<std::string>& paths, const std::vector<std::string>& elsewhere)
+{
+    std::vector<Verdict> verdicts(paths.size(), Verdict::Added);
+    std::vector<struct stat> found(paths.size());
+    // The first folder dropped wins; without one, the first file's folder.
+    std::optional<size_t> folderAt, fileAt;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (stat(paths[i].c_str(), &found[i]) != 0)
+            verdicts[i] = Verdict::Missing;
+        else if (IsFolder(found[i]))
+            folderAt = folderAt.value_or(i);
+        else if (!S_ISREG(found[i].st_mode))
+            verdicts[i] = Verdict::NotAFile;
+        else
+            fileAt = fileAt.value_or(i);
+    }
+    std::optional<std::string> opened;
+    if (folderAt || fileAt) {
+        const std::string folder = folderAt ? paths[*folderAt] : FolderOf(paths[*fileAt]);
+        if (MovePickerTo(folder))
+            opened = Form2->Folder();
+    }
+    const std::optional<FolderId> openedId = opened ? FolderIdOf(*opened) : std::nullopt;
+
+    // The files of the opened folder are selected, in one pass over its list.
+    std::unordered_set<std::string> selected;
+    FolderIds ids;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (verdicts[i] != Verdict::Added)
+            continue;
+        if (IsFolder(found[i])) {
+            if (i != folderAt)
+                verdicts[i] = Verdict::AnotherFolder;
+            else if (!opened)
+                verdicts[i] = Verdict::FolderNotOpened;
+        } else if (!opened) {
+            verdicts[i] = Verdict::FolderNotOpened;
+        } else if (ids.Of(paths[i]) != openedId) {
+            verdicts[i] = Verdict::OtherFolder;
+        } else {
+            selected.insert(NameOf(paths[i]));
+        }
+    }
+    if (!selected.empty()) {
+        TFileListBox* files = Form2->File1;
+        files->ClearSelection();
+        int first = -1;
+        for (int i = 0; i < files->Count(); ++i)
+            if (selected.count(std::string(files->ItemView(i)))) {
+                files->SetSelected(i, true);
+                first = first < 0 ? i : first;
+            }
+        if (first >= 0)
+            files->SetItemIndex(first);
+    }
+    const bool allShown = std::count(verdicts.begin(), verdicts.end(), Verdict::Added) == ptrdiff_t(paths.size());
+    if (!allShown || !elsewhere.empty())
+        Application->MessageBox(
+            RefusalText(Tr("Open files", "Не показаны в окне выбора файлов:"), paths, verdicts, elsewhere, {}),
+            Application->Title(), MB_OK);
 }

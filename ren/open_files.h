@@ -21,6 +21,13 @@
 // which are only named in the box.
 void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vector<std::string>& elsewhere = {});
 
+// Files and folders dropped onto the picker: it opens the first folder
+// dropped, or else the folder of the first existing regular file, and
+// selects the dropped files that lie in it, the first in view. One box names
+// what it could not show, each with the reason: names that don't exist,
+// files of another folder, further folders, and locations on other machines.
+void ShowInPicker(const std::vector<std::string>& paths, const std::vector<std::string>& elsewhere = {});
+
 // The box that refuses files because the job list holds files of another
 // folder; paths name each file with its folder.
 void RefuseFilesOfOtherFolder(const std::vector<std::string>& paths);

@@ -5,6 +5,7 @@
 #include "Unit2/Unit2.h"
 #include "platform/accessibility.h"
 #include "platform/application.h"
+#include "platform/note.h"
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "ren/job_list.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QToolTip>
 #include <cerrno>
 #include <optional>
 
@@ -135,8 +135,7 @@ bool RunGoing()
 static void TellUnderRename(TForm1* f, const std::string& text)
 {
     Announce(f, QString::fromStdString(text));
-    QToolTip::showText(f->Button2->mapToGlobal(QPoint(0, f->Button2->height())), QString::fromStdString(text),
-                       f->Button2);
+    ShowNoteUnder(f->Button2, QString::fromStdString(text));
 }
 
 // Why "Переименовать" does nothing. A folder that is gone is told once,

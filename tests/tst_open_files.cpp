@@ -35,8 +35,8 @@ private slots:
     void uriLists();
     void dropOntoTheJobList_data();
     void dropOntoTheJobList();
-    void folderDroppedOntoThePicker_data();
-    void folderDroppedOntoThePicker();
+    void dropOntoThePicker_data();
+    void dropOntoThePicker();
     void dropDuringARunIsRefused();
     void dropOfTenThousandFiles();
 
@@ -44,7 +44,8 @@ private:
     std::string Path(const std::string& relative) const { return fixture->DirBytes() + "/" + relative; }
     // The box refusing these "name|reason" lines; listFolder is the job
     // list's folder, which the box names when files of another were refused.
-    std::string Refusals(const QByteArrayList& lines, const std::string& listFolder = {}) const;
+    std::string Refusals(const QByteArrayList& lines, const std::string& listFolder = {},
+                         const std::string& heading = "Не добавлены в список:") const;
     std::unique_ptr<Fixture> fixture;
 };
 
@@ -125,11 +126,12 @@ void OpenFilesTest::init()
     });
 }
 
-std::string OpenFilesTest::Refusals(const QByteArrayList& lines, const std::string& listFolder) const
+std::string OpenFilesTest::Refusals(const QByteArrayList& lines, const std::string& listFolder,
+                                   const std::string& heading) const
 {
     if (lines.isEmpty())
         return {};
-    std::string text = "Не добавлены в список:";
+    std::string text = heading;
     bool otherFolder = false;
     for (const QByteArray& line : lines) {
         // A location on another machine is named as it was written; a file here by its path.
@@ -138,7 +140,7 @@ std::string OpenFilesTest::Refusals(const QByteArrayList& lines, const std::stri
         text += "\n" + name + " — " + parts[1].toStdString();
         otherFolder = otherFolder || parts[1] == "в другой папке";
     }
-    if (otherFolder)
+    if (otherFolder && !listFolder.empty())
         text += "\n\nВ списке файлы одной папки, сейчас это «" + listFolder +
                 "». Чтобы собрать список из другой, сначала уберите из него все файлы («Выбрать все», затем "
                 "«Убрать из списка»).";
@@ -375,21 +377,44 @@ void OpenFilesTest::dropOntoTheJobList()
                  name.constData());
 }
 
-void OpenFilesTest::folderDroppedOntoThePicker_data()
+void OpenFilesTest::dropOntoThePicker_data()
 {
     QTest::addColumn<QByteArrayList>("dropped");
-    QTest::addColumn<QByteArray>("pickerFolder");
+    QTest::addColumn<QByteArray>("pickerFolder");  // empty: it stays where it was
+    QTest::addColumn<QByteArrayList>("selected");
+    QTest::addColumn<QByteArrayList>("refused");
 
-    QTest::newRow("a folder opens") << QByteArrayList{"frames"} << QByteArray("frames");
-    QTest::newRow("the first folder among files") << QByteArrayList{"frames/a.jpg", "other", "frames"}
-                                                  << QByteArray("other");
-    QTest::newRow("files alone leave it") << QByteArrayList{"frames/a.jpg"} << QByteArray();
+    const QByteArray oneAtATime = "окно выбора открывает одну папку за раз";
+    QTest::newRow("a folder opens") << QByteArrayList{"frames"} << QByteArray("frames") << QByteArrayList{}
+                                    << QByteArrayList{};
+    QTest::newRow("a file opens its folder, selected")
+        << QByteArrayList{"frames/b.jpg"} << QByteArray("frames") << QByteArrayList{"b.jpg"} << QByteArrayList{};
+    QTest::newRow("files of one folder, all selected")
+        << QByteArrayList{"frames/c.jpg", "frames/a.jpg"} << QByteArray("frames") << QByteArrayList{"a.jpg", "c.jpg"}
+        << QByteArrayList{};
+    QTest::newRow("the first folder wins, its files selected")
+        << QByteArrayList{"frames/a.jpg", "other", "other/x.jpg", "frames"} << QByteArray("other")
+        << QByteArrayList{"x.jpg"}
+        << QByteArrayList{"frames/a.jpg|в другой папке", "frames|" + oneAtATime};
+    QTest::newRow("missing and other folders' files are named")
+        << QByteArrayList{"frames/gone.jpg", "frames/a.jpg", "other/x.jpg", "frames/pipe"} << QByteArray("frames")
+        << QByteArrayList{"a.jpg"}
+        << QByteArrayList{"frames/gone.jpg|нет такого файла", "other/x.jpg|в другой папке",
+                          "frames/pipe|не обычный файл"};
+    QTest::newRow("nothing to show: the picker stays")
+        << QByteArrayList{"frames/gone.jpg"} << QByteArray() << QByteArrayList{}
+        << QByteArrayList{"frames/gone.jpg|нет такого файла"};
 }
 
-void OpenFilesTest::folderDroppedOntoThePicker()
+// Dropped onto the picker, a folder opens there, and files open their folder
+// with them selected; what can't be shown is named with the reason. The job
+// list is left alone.
+void OpenFilesTest::dropOntoThePicker()
 {
     QFETCH(QByteArrayList, dropped);
     QFETCH(QByteArray, pickerFolder);
+    QFETCH(QByteArrayList, selected);
+    QFETCH(QByteArrayList, refused);
 
     QByteArray uriList;
     for (const QByteArray& name : dropped)
@@ -401,8 +426,18 @@ void OpenFilesTest::folderDroppedOntoThePicker()
     QCOMPARE(Form2->dir1->Directory(), folder);
     QCOMPARE(Form2->File1->Directory(), folder);
     QCOMPARE(CurrentDirectory(), folder);
+    QByteArrayList shown;
+    for (int i = 0; i < Form2->File1->Count(); ++i)
+        if (Form2->File1->Selected(i))
+            shown << QByteArray::fromStdString(Form2->File1->Item(i));
+    QCOMPARE(shown, selected);
+    if (!selected.isEmpty())
+        QCOMPARE(Form2->File1->Item(Form2->File1->ItemIndex()), selected.front().toStdString());
     QCOMPARE(Form1->List1->Count(), 0);
-    QVERIFY(fixture->boxes.empty());
+    const std::string box = Refusals(refused, {}, "Не показаны в окне выбора файлов:");
+    QCOMPARE(fixture->boxes.size(), box.empty() ? size_t(0) : size_t(1));
+    if (!box.empty())
+        QCOMPARE(fixture->boxes[0].text, box);
 }
 
 void OpenFilesTest::dropDuringARunIsRefused()

@@ -33,6 +33,7 @@ private slots:
     void namesAfterDoubleDashAreOnlyNames();
     void takesFilesDroppedOntoTheJobList();
     void opensAFolderDroppedOntoThePicker();
+    void selectsAFileDroppedOntoThePicker();
     void aCopyStaysInTheListsFolderAndReplacesNothingUnasked();
     void aSecondStartHandsItsFilesToTheFirst();
     void aHandOverBringsAMinimizedWindowBack();
@@ -375,6 +376,30 @@ void RealOpenFilesTest::opensAFolderDroppedOntoThePicker()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(frames.In("other/x.png"), std::string("x"));
+}
+
+// A frame dropped onto the picker opens its folder there with it selected:
+// "Добавить в список" then adds that frame alone, and the run numbers it.
+void RealOpenFilesTest::selectsAFileDroppedOntoThePicker()
+{
+    WhiteBackdrop backdrop;
+    Frames frames;
+    QProcess program;
+    frames.Start(program, "exec \"$MORAVEN_EXE\"");
+    const QPoint window = MainWindow();
+    QVERIFY(window.x() >= 0);
+    QTest::qWait(500);
+    const QPoint picker = OpenPickerBeneath(window);
+    QVERIFY2(!picker.isNull(), "the picker did not slide out");
+    const QString folder = QString::fromStdString(frames.root + "/frames");
+    auto moved = [&] { return CurrentDirectory(program) == folder; };
+    QCOMPARE(DragOnto(picker + kFileList.center(), FileUri(frames.root + "/frames/b.png") + "\r\n", moved),
+             Qt::CopyAction);
+    QVERIFY(moved());
+    Click(picker + kAddToList);
+    RenameAndLeave(program, window, frames, "shot1.png");
+    QCOMPARE(frames.In("frames/shot1.png"), std::string("b"));
+    QCOMPARE(frames.In("frames/a.png"), std::string("a"));
 }
 
 void RealOpenFilesTest::aSecondStartHandsItsFilesToTheFirst()

@@ -283,6 +283,14 @@ Try &apos;moraven --help&apos; for more.
         <source>В списке файлы одной папки, сейчас это «%1». Чтобы собрать список из другой, сначала уберите из него все файлы («Выбрать все», затем «Убрать из списка»).</source>
         <translation>The list holds the files of one folder, now “%1”. To make a list from another, first remove all its files (“Select all”, then “Remove from list”).</translation>
     </message>
+    <message>
+        <source>окно выбора открывает одну папку за раз</source>
+        <translation>the file picker opens one folder at a time</translation>
+    </message>
+    <message>
+        <source>Не показаны в окне выбора файлов:</source>
+        <translation>Not shown in the file picker:</translation>
+    </message>
 </context>
 <context>
     <name>Picker</name>
