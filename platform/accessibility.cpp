@@ -451,6 +451,12 @@ public:
 
     void ValueChanged()
     {
+        // Back to nothing once a job is over: no news, and a "0 percent"
+        // after every run would only bury what the run said at its end.
+        if (Gauge()->Progress() == 0) {
+            pending_.stop();
+            return;
+        }
         if (pending_.isActive())
             return;
         const qint64 since = lastAnnounced_.isValid() ? lastAnnounced_.elapsed() : kAnnounceGapMs;

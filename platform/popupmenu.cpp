@@ -2,18 +2,35 @@
 
 #include "platform/listbox.h"
 
-#include <QCursor>
+#include <QAbstractScrollArea>
+#include <QContextMenuEvent>
 
 TPopupMenu::TPopupMenu(QWidget* owner, const char* name) : QMenu(owner), owner_(owner)
 {
     setObjectName(QString::fromLatin1(name));
-    owner->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(owner, &QWidget::customContextMenuRequested, this, [this] { popup(QCursor::pos()); });
+    // The owner's context menu events come here: a right-click opens the menu
+    // at the pointer; the Menu key, which X also reports as a context menu
+    // request at the pointer, opens it at the focused entry.
+    owner->installEventFilter(this);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(owner))
+        area->viewport()->installEventFilter(this);
     auto* byKey = new QAction(owner);
     byKey->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
     byKey->setShortcutContext(Qt::WidgetShortcut);
     owner->addAction(byKey);
     connect(byKey, &QAction::triggered, this, [this] { PopupAtFocus(); });
+}
+
+bool TPopupMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ContextMenu)
+        return QMenu::eventFilter(watched, event);
+    const auto* request = static_cast<QContextMenuEvent*>(event);
+    if (request->reason() == QContextMenuEvent::Mouse)
+        popup(request->globalPos());
+    else if (!isVisible())  // the key's own shortcut may have opened it already
+        PopupAtFocus();
+    return true;
 }
 
 void TPopupMenu::PopupAtFocus()

@@ -14,6 +14,9 @@ public:
     TPopupMenu(QWidget* owner, const char* name);
     QWidget* Owner() const { return owner_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Opened by a key, the menu unrolls at the focused entry, not at the pointer.
     void PopupAtFocus();

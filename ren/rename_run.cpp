@@ -13,6 +13,7 @@
 #include "ren/run_risks.h"
 #include "renaming/wording.h"
 #include "run/failure_reason.h"
+#include "run/progress_pace.h"
 #include "run/run_batch.h"
 
 #include <QApplication>
@@ -190,6 +191,7 @@ void TForm1::Button2Click(TObject*)
         return;
     }
 
+    ProgressPace pace(ProgressPace::Clock::now());
     for (; !batch.AtEnd(); batch.Next()) {
         CurrentIndex = batch.Index();
         Application->ProcessMessages();
@@ -214,6 +216,10 @@ void TForm1::Button2Click(TObject*)
         }
 
         Gauge1->SetProgress(int(batch.Processed() * 100 / batch.Count()));
+        if (pace.Due(ProgressPace::Clock::now()))
+            Announce(this, QString::fromStdString(Filled(Tr("Run", "Сделано %1 из %2"),
+                                                         {std::to_string(batch.Processed()),
+                                                          std::to_string(batch.Count())})));
         if (StopRequested)
             return;
     }

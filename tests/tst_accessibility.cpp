@@ -466,7 +466,8 @@ void AccessibilityTest::gaugeIsAProgressBar()
 }
 
 // A run moves the gauge many times a second; a tool hears the value at most
-// every quarter second, and always the last one.
+// every quarter second, and always the last one. The return to 0 once the run
+// is over is not heard.
 void AccessibilityTest::gaugeIsAnnouncedAFewTimesASecond()
 {
     Listening tool;
@@ -481,6 +482,10 @@ void AccessibilityTest::gaugeIsAnnouncedAFewTimesASecond()
         Form1->Gauge1->SetProgress(progress);
     QCOMPARE(announced(), QList<int>({1}));
     QTRY_COMPARE(announced(), QList<int>({1, 100}));
+
+    Form1->Gauge1->SetProgress(0);
+    QTest::qWait(500);
+    QCOMPARE(announced(), QList<int>({1, 100}));
 }
 
 void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded_data()

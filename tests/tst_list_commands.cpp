@@ -4,6 +4,7 @@
 #include "Unit2/Unit2.h"
 #include "ren/ren.h"
 
+#include <QContextMenuEvent>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
@@ -305,21 +306,30 @@ void ListCommandsTest::selectAll()
 
 void ListCommandsTest::menuOpensFromTheKeyboard_data()
 {
-    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("key");  // 0: none
     QTest::addColumn<int>("modifiers");
-    QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
-    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::addColumn<bool>("request");  // then a keyboard context menu request at the pointer, as X sends for Menu
+    QTest::newRow("Menu, and X's request at the pointer") << int(Qt::Key_Menu) << int(Qt::NoModifier) << true;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << false;
+    QTest::newRow("X's request alone") << 0 << int(Qt::NoModifier) << true;
 }
 
 void ListCommandsTest::menuOpensFromTheKeyboard()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(bool, request);
     Fill({"a", "b", "c"});
     Activate();
     Form1->List1->setFocus();
     QTest::keyClick(Form1->List1, Qt::Key_Down);
-    QTest::keyClick(Form1->List1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (key)
+        QTest::keyClick(Form1->List1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const QPoint pointer = Form1->List1->mapToGlobal(QPoint(150, 120));
+    if (request) {
+        QContextMenuEvent fromX(QContextMenuEvent::Keyboard, QPoint(150, 120), pointer);
+        QApplication::sendEvent(Form1->List1, &fromX);
+    }
     QTRY_VERIFY(Form1->PopupMenu1->isVisible());
     // It unrolls at the focused entry, its first item lit, so Enter chooses "Выбрать все".
     const QRect row = Form1->List1->ItemRect(0);
@@ -328,6 +338,13 @@ void ListCommandsTest::menuOpensFromTheKeyboard()
     QTest::keyClick(Form1->PopupMenu1, Qt::Key_Return);
     QTRY_VERIFY(!Form1->PopupMenu1->isVisible());
     QCOMPARE(Form1->List1->SelCount(), 3);
+
+    // A right-click still opens it where the pointer is.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 30), Form1->List1->viewport()->mapToGlobal(QPoint(20, 30)));
+    QApplication::sendEvent(Form1->List1->viewport(), &click);
+    QTRY_VERIFY(Form1->PopupMenu1->isVisible());
+    QCOMPARE(Form1->PopupMenu1->pos(), Form1->List1->viewport()->mapToGlobal(QPoint(20, 30)));
+    Form1->PopupMenu1->close();
 }
 
 void ListCommandsTest::sortingOnSortsAndOffKeepsTheOrder()

@@ -4,6 +4,7 @@
 #include "support/files.h"
 
 #include "engine/record_file.h"
+#include "run/progress_pace.h"
 #include "run/run_batch.h"
 
 #include <QTemporaryDir>
@@ -62,6 +63,7 @@ private slots:
     void folderMovedSinceTheJobWasMade();
     void folderGone();
     void planOfTheRunThatChangedSomething();
+    void progressIsToldAtASteadyPace();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -175,6 +177,20 @@ void RunBatchTest::planOfTheRunThatChangedSomething()
     QVERIFY(!plan->header.copying);
     QCOMPARE(plan->entries[0].newName, std::string("r1"));
     QCOMPARE(FolderNames(dir->path().toStdString() + "/state/moraven"), Names{"last-run"});
+}
+
+// A run's first two seconds are quiet; then it tells how far it has got every
+// five seconds, however often it is asked between.
+void RunBatchTest::progressIsToldAtASteadyPace()
+{
+    using namespace std::chrono_literals;
+    const ProgressPace::Clock::time_point start{};
+    ProgressPace pace(start);
+    std::vector<int> toldAtMs;
+    for (int ms = 0; ms <= 13000; ms += 100)
+        if (pace.Due(start + std::chrono::milliseconds(ms)))
+            toldAtMs.push_back(ms);
+    QCOMPARE(toldAtMs, (std::vector<int>{2000, 7000, 12000}));
 }
 
 QTEST_GUILESS_MAIN(RunBatchTest)

@@ -560,6 +560,10 @@ Try &apos;moraven --help&apos; for more.
         <source>OK — пропустить этот файл и продолжить, Отмена — остановить.</source>
         <translation>OK skips this file and goes on, Cancel stops the run.</translation>
     </message>
+    <message>
+        <source>Сделано %1 из %2</source>
+        <translation>Done %1 of %2</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
