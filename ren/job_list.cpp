@@ -1,10 +1,13 @@
 #include "ren/job_list.h"
 
+#include "Unit2/Unit2.h"
 #include "engine/numbers.h"
 #include "engine/posix_util.h"
+#include "platform/accessibility.h"
 #include "platform/filecontrols.h"
 #include "ren/open_files.h"
 #include "ren/ren.h"
+#include "renaming/wording.h"
 
 namespace {
 
@@ -53,7 +56,11 @@ void AddPickedFiles(const TFileListBox& files)
     if (files.SelCount() == 0)
         return;
     if (TakesFrom(files.Directory())) {
+        const int added = files.SelCount();
         Form1->List1->AddSelectedOf(files);
+        // The list is in the other window: a listener hears what changed there.
+        Announce(Form2, QString::fromStdString(
+                            Filled(Tr("Picker", "Добавлено в список: %1"), {std::to_string(added)})));
         return;
     }
     std::vector<std::string> refused;

@@ -358,8 +358,11 @@ void AccessibilityTest::selectedFilesAreAddedToTheJobList()
     QAccessibleTableInterface* files = Iface(Form2->File1)->tableInterface();
     QVERIFY(files->selectRow(3));
     QVERIFY(files->selectRow(1));
+    Listening tool;
     Iface(Form2->BitBtn1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(Form1->List1->Items(), std::vector<std::string>({"f2.jpg", "g\xff.jpg"}));
+    // The list is in the other window: what changed there is said once.
+    QCOMPARE(EventLog::Notices(), QStringList{"Добавлено в список: 2"});
     // Pressing a file is a double-click on it: it is added.
     Iface(Form2->File1)->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(Form1->List1->Items(), std::vector<std::string>({"f2.jpg", "g\xff.jpg", "h.txt"}));

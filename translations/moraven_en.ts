@@ -334,6 +334,10 @@ Try &apos;moraven --help&apos; for more.
         <source>Диск</source>
         <translation>Drive</translation>
     </message>
+    <message>
+        <source>Добавлено в список: %1</source>
+        <translation>Added to the list: %1</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>
