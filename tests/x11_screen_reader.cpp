@@ -211,7 +211,7 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"ctrl+a"}, {"Выбраны все, 3"}));
     // The drive box says which drive it shows.
     QVERIFY(Hear({"Tab", "Tab"}, {"Добавить в список push button", "Диск combo box", "c:"}));
-    QVERIFY(Hear({"shift+Tab", "Return"}, {"Добавить в список"}));
+    QVERIFY(Hear({"shift+Tab", "Return"}, {"Добавить в список", "Добавлено в список: 3"}));
 
     // F6 leads back; the job list is a Tab stop, and Delete is heard.
     QVERIFY(Hear({"F6"}, {"Moraven frame", "Выбрать файло expanded push button"}));
