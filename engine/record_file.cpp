@@ -39,16 +39,22 @@ std::string StateFilePath(const std::string& fileName)
     return base + "/moraven/" + fileName;
 }
 
-bool RecordFileWriter::Begin(const std::string& path)
+void RecordFileWriter::Reset(const std::string& path, std::string temporary)
 {
     path_ = path;
-    temporary_ = path + ".new";
+    temporary_ = std::move(temporary);
+    fd_.reset();
     buffer_.clear();
     written_ = 0;
     failed_ = false;
     committed_ = false;
     error_ = 0;
     IgnoreFileSizeSignal();
+}
+
+bool RecordFileWriter::Begin(const std::string& path)
+{
+    Reset(path, path + ".new");
     // A fixed name: what a killed write left there is simply written over.
     if (MakeFolders(FolderOf(path)))
         folder_ = OwnFolderOf(path);
@@ -120,14 +126,7 @@ bool RecordFileWriter::Append(std::string_view record)
 
 bool RecordFileWriter::Continue(const std::string& path)
 {
-    path_ = path;
-    temporary_.clear();
-    buffer_.clear();
-    written_ = 0;
-    failed_ = false;
-    committed_ = false;
-    error_ = 0;
-    IgnoreFileSizeSignal();
+    Reset(path, {});
     folder_ = OwnFolderOf(path);
     if (folder_.get() >= 0)
         fd_.reset(openat(folder_.get(), NameOf(path).c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

@@ -45,6 +45,8 @@ public:
     int Error() const { return error_; }
 
 private:
+    // A new start on the file at path, nothing written yet.
+    void Reset(const std::string& path, std::string temporary);
     bool Flush();
 
     std::string path_;

@@ -87,6 +87,16 @@ void Lay(const std::string& folder, const Contents& contents)
         WriteFile(folder + "/" + name, data);
 }
 
+// Frames of these names in the folder, each holding bytes of its own.
+Contents LayFrames(const std::string& folder, const Names& entries)
+{
+    Contents frames;
+    for (const std::string& name : entries)
+        frames[name] = "frame " + name;
+    Lay(folder, frames);
+    return frames;
+}
+
 void Undo()
 {
     Form1->List1->setFocus();
@@ -162,9 +172,19 @@ private slots:
     void clipCommandMakesAClip();
 
 private:
+    // The run's plan in a folder of the test's own, the user's all the way.
+    void KeepPlanInOwnFolder();
+
     std::unique_ptr<Fixture> fixture;
     std::string frames;
 };
+
+void UndoTest::KeepPlanInOwnFolder()
+{
+    const std::string state = fixture->DriveRoot('c') + "/state";
+    QCOMPARE(mkdir(state.c_str(), 0700), 0);
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
+}
 
 void UndoTest::init()
 {
@@ -514,15 +534,10 @@ void UndoTest::anUndoStoppedAtTheNameItReserved()
     if (fuse.unavailable())
         QSKIP(("no FUSE volume here: " + fuse.why()).c_str());
     QVERIFY2(fuse.mounted(), fuse.why().c_str());
-    const std::string state = fixture->DriveRoot('c') + "/state";
-    QCOMPARE(mkdir(state.c_str(), 0700), 0);
-    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
+    KeepPlanInOwnFolder();
     const std::string folder = fuse.path();
     const Names entries = {"f000", "f001", "f002"};
-    Contents originals;
-    for (const std::string& name : entries)
-        originals[name] = "frame " + name;
-    Lay(folder, originals);
+    const Contents originals = LayFrames(folder, entries);
 
     // Each step in a child of its own, as each would be a start of the program.
     const auto inChild = [&](const std::function<int()>& step) {
@@ -575,15 +590,10 @@ void UndoTest::anUndoOnADriveMountedAgain()
     if (fuse.unavailable())
         QSKIP(("no FUSE volume here: " + fuse.why()).c_str());
     QVERIFY2(fuse.mounted(), fuse.why().c_str());
-    const std::string state = fixture->DriveRoot('c') + "/state";
-    QCOMPARE(mkdir(state.c_str(), 0700), 0);
-    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(state));
+    KeepPlanInOwnFolder();
     const std::string folder = fuse.path();
     const Names entries = {"f000", "f001", "f002", "f003"};
-    Contents originals;
-    for (const std::string& name : entries)
-        originals[name] = "frame " + name;
-    Lay(folder, originals);
+    const Contents originals = LayFrames(folder, entries);
     // Captured a while ago, all in one second.
     const struct timespec captured[2] = {{1700000000, 0}, {1700000000, 0}};
     for (const std::string& name : entries)

@@ -187,6 +187,17 @@ void DropFolderOntoThePicker(QProcess& program, const QPoint& window, const std:
     QVERIFY(moved());
 }
 
+// Starts the program with no files; once its window has settled, its place
+// (x below 0 when it never showed).
+QPoint StartSettled(QProcess& program, Frames& frames)
+{
+    frames.Start(program, "exec \"$MORAVEN_EXE\"");
+    const QPoint window = MainWindow();
+    if (window.x() >= 0)
+        QTest::qWait(500);
+    return window;
+}
+
 // Starts the program with the shell command and, once its window has
 // settled, drops the folder onto the picker; the main window's place.
 QPoint StartAndDropFolder(QProcess& program, Frames& frames, const char* command, const std::string& folder)
@@ -348,10 +359,8 @@ void RealOpenFilesTest::takesFilesDroppedOntoTheJobList()
     WhiteBackdrop backdrop;
     Frames frames;
     QProcess program;
-    frames.Start(program, "exec \"$MORAVEN_EXE\"");
-    const QPoint window = MainWindow();
+    const QPoint window = StartSettled(program, frames);
     QVERIFY(window.x() >= 0);
-    QTest::qWait(500);
 
     QByteArray uriList;
     for (const std::string& name : {std::string("a.png"), kNotUtf8, std::string("b.png")})
@@ -385,10 +394,8 @@ void RealOpenFilesTest::selectsAFileDroppedOntoThePicker()
     WhiteBackdrop backdrop;
     Frames frames;
     QProcess program;
-    frames.Start(program, "exec \"$MORAVEN_EXE\"");
-    const QPoint window = MainWindow();
+    const QPoint window = StartSettled(program, frames);
     QVERIFY(window.x() >= 0);
-    QTest::qWait(500);
     const QPoint picker = OpenPickerBeneath(window);
     QVERIFY2(!picker.isNull(), "the picker did not slide out");
     const QString folder = QString::fromStdString(frames.root + "/frames");
