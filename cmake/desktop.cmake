@@ -5,8 +5,8 @@ set(MORAVEN_VERSION 1.0.0)
 set(MORAVEN_RELEASE_DATE 2026-12-16)
 set(MORAVEN_APP_ID org.moraven.moraven
     CACHE STRING "Reverse-DNS id of the desktop entry, the icons and the metadata")
-set(MORAVEN_SCREENSHOT_URL https://moraven.org/screenshots/main-window.png
-    CACHE STRING "Where the metadata's screenshot (data/screenshots/main-window.png) is published")
+set(MORAVEN_SCREENSHOTS_URL https://moraven.org/screenshots
+    CACHE STRING "Where the metadata's screenshots (data/screenshots/, made by scripts/screenshots.sh) are published")
 set(MORAVEN_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 # The code that answers --version and names the desktop entry.
