@@ -42,7 +42,7 @@ shot() {
      XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb \
      "$program" capture_03.png capture_01.png capture_02.png) &
   local pid=$!
-  local main="" picker="" shown X Y WIDTH HEIGHT SCREEN
+  local main="" picker="" shown X Y WIDTH HEIGHT
   for _ in $(seq 100); do
     main=$(xdotool search --onlyvisible --name '^Moraven$' 2>/dev/null | head -1) && [ -n "$main" ] && break
     sleep 0.2
