@@ -64,6 +64,13 @@ add_test(NAME installed_tree
           $<TARGET_FILE:installed_icons> ${MORAVEN_ICON_SIZES})
 set_tests_properties(installed_tree PROPERTIES TIMEOUT 300)
 
+# The install for one user (scripts/install-user.sh), by an ordinary user in
+# a fresh home: the menu entry and "Open with" find it and start it, and
+# --uninstall takes it away.
+add_test(NAME user_install
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/desktop/user_install.sh ${CMAKE_BINARY_DIR} ${MORAVEN_APP_ID})
+set_tests_properties(user_install PROPERTIES TIMEOUT 300)
+
 # The Debian package, installed on this machine, started from its menu entry
 # with files and removed again (scripts/package.sh --check: root or sudo).
 # Users get the Release build (build-release/), so only that one is packaged.
