@@ -5,8 +5,8 @@ set(MORAVEN_VERSION 1.0.0)
 set(MORAVEN_RELEASE_DATE 2026-12-16)
 set(MORAVEN_APP_ID org.moraven.moraven
     CACHE STRING "Reverse-DNS id of the desktop entry, the icons and the metadata")
-set(MORAVEN_SCREENSHOT_URL https://moraven.org/screenshots/main-window.png
-    CACHE STRING "Where the metadata's screenshot (data/screenshots/main-window.png) is published")
+set(MORAVEN_SCREENSHOTS_URL https://moraven.org/screenshots
+    CACHE STRING "Where the metadata's screenshots (data/screenshots/, made by scripts/screenshots.sh) are published")
 set(MORAVEN_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 # The code that answers --version and names the desktop entry.
@@ -63,6 +63,13 @@ add_test(NAME installed_tree
           ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/installed-tree ${MORAVEN_APP_ID}
           $<TARGET_FILE:installed_icons> ${MORAVEN_ICON_SIZES})
 set_tests_properties(installed_tree PROPERTIES TIMEOUT 300)
+
+# The install for one user (scripts/install-user.sh), by an ordinary user in
+# a fresh home: the menu entry and "Open with" find it and start it, and
+# --uninstall takes it away.
+add_test(NAME user_install
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/desktop/user_install.sh ${CMAKE_BINARY_DIR} ${MORAVEN_APP_ID})
+set_tests_properties(user_install PROPERTIES TIMEOUT 300)
 
 # The Debian package, installed on this machine, started from its menu entry
 # with files and removed again (scripts/package.sh --check: root or sudo).
