@@ -2,6 +2,7 @@
 
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/edit_accessible.h"
 #include "platform/filecontrols.h"
 #include "platform/form.h"
 #include "platform/gauge.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -705,6 +707,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
         return new ComboAccessible(combo);
     if (auto* button = qobject_cast<TButton*>(object); button && button->Expanded)
         return new ExpanderAccessible(button);
+    if (auto* edit = qobject_cast<QLineEdit*>(object))
+        return NewEditAccessible(edit);
     // A form is a window whether or not it is on the screen: the picker is
     // made at no size and stays hidden until it slides open.
     if (auto* form = qobject_cast<TForm*>(object))

@@ -126,6 +126,8 @@ private slots:
     void keyboardSelectionIsRead_data();
     void keyboardSelectionIsRead();
     void editIsReadByItsLabelBeforeItsSelection();
+    void editValuesAreReadWhole_data();
+    void editValuesAreReadWhole();
     void errorBoxSaysWhatItsButtonsDo();
     void boxesAreAlertsWithTheirDefaultButton_data();
     void boxesAreAlertsWithTheirDefaultButton();
@@ -576,6 +578,58 @@ void AccessibilityTest::editIsReadByItsLabelBeforeItsSelection()
         if (e.object == Form1->Edit1)
             told.push_back(e.type);
     QCOMPARE(told, std::vector<QAccessible::Event>{QAccessible::Focus});
+}
+
+void AccessibilityTest::editValuesAreReadWhole_data()
+{
+    QTest::addColumn<QString>("label");  // the edit, by the name a listener hears
+    QTest::addColumn<QString>("value");
+    QTest::newRow("pattern") << "Маска:" << "frame##";
+    QTest::newRow("a first number of one digit") << "Первое значение:" << "1";
+    QTest::newRow("a reference frame") << "Кадр:" << "100";
+    QTest::newRow("an empty edit") << "Маска:" << "";
+}
+
+// A screen reader reads a value as far as its attribute runs reach: one run
+// covers the whole text, and every boundary it may ask for comes back at once
+// (a word asked for at the end of "1" once sent the toolkit into an endless loop).
+void AccessibilityTest::editValuesAreReadWhole()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, value);
+    QAccessibleInterface* edit = nullptr;
+    QAccessibleInterface* window = Iface(Form1);
+    for (int i = 0; i < window->childCount() && !edit; ++i)
+        if (window->child(i)->text(QAccessible::Name) == label && window->child(i)->role() == QAccessible::EditableText)
+            edit = window->child(i);
+    QVERIFY2(edit, qPrintable(label));
+    edit->setText(QAccessible::Value, value);
+    QAccessibleTextInterface* text = edit->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), int(value.size()));
+    QCOMPARE(text->text(0, text->characterCount()), value);
+    for (int offset = 0; offset <= value.size(); ++offset) {
+        int start = -1, end = -1;
+        text->attributes(offset, &start, &end);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, int(value.size()));
+        for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+                                    QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+            text->textAtOffset(offset, boundary, &start, &end);
+            QVERIFY(0 <= start && start <= end && end <= value.size());
+            text->textBeforeOffset(offset, boundary, &start, &end);
+            QVERIFY(0 <= start && start <= end && end <= value.size());
+            text->textAfterOffset(offset, boundary, &start, &end);
+            QVERIFY(0 <= start && start <= end && end <= value.size());
+        }
+    }
+    if (!value.isEmpty()) {
+        int start = -1, end = -1;
+        const QString lastWord = text->textAtOffset(int(value.size()), QAccessible::WordBoundary, &start, &end);
+        QVERIFY(!lastWord.isEmpty());
+        QCOMPARE(lastWord, value.mid(start, end - start));
+        QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), value);
+    }
 }
 
 // "ErRoR" during a run: its buttons say what they do, and after "Отмена" the

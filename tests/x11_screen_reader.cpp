@@ -231,6 +231,9 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(WaitFor([&] {
         return QDir(work + "/frames").entryList(QDir::Files, QDir::Name) == QStringList({"f1.jpg", "s05", "s06"});
     }));
+    // Values are read whole: the pattern, and a first number of one digit.
+    QVERIFY(Hear({"shift+Tab"}, {"s## selected"}));
+    QVERIFY(Hear({"Tab"}, {"5 selected"}));
 
     // Not once a field name.
     for (const QString& utterance : Spoken())
