@@ -387,11 +387,13 @@ void MainWindowTest::waysOut()
 {
     // "Выход" and the system's close command (Alt+F4, the task bar, the window
     // manager) alike write the settings, raise the stop flag and end the
-    // program; a refused write keeps it running with the window open.
+    // program; a refused write asks, and "Отмена" keeps it running with the
+    // window open.
     QFETCH(bool, byCloseCommand);
     QFETCH(bool, writeRefused);
     if (writeRefused)
         QVERIFY(QDir().mkpath(SettingsPath()));
+    fixture->answer = IDCANCEL;
     if (byCloseCommand)
         Form1->close();
     else
@@ -400,7 +402,9 @@ void MainWindowTest::waysOut()
     QCOMPARE(StopRequested, !writeRefused);
     QCOMPARE(Form1->isVisible(), writeRefused || !byCloseCommand);
     QCOMPARE(QFileInfo(SettingsPath()).isFile(), !writeRefused);
-    QCOMPARE(fixture->ErrorReports().size(), size_t(writeRefused ? 1 : 0));
+    QCOMPARE(fixture->boxes.size(), size_t(writeRefused ? 1 : 0));
+    if (writeRefused)
+        QVERIFY(fixture->boxes.back().text.starts_with("Unable to write to renamer.ini."));
 }
 
 void MainWindowTest::sessionEndAsksTheCloseQueries()
@@ -409,6 +413,11 @@ void MainWindowTest::sessionEndAsksTheCloseQueries()
     QVERIFY(Application->QueryEndSession());
     QVERIFY(QFileInfo(SettingsPath()).isFile());
     QVERIFY(!Application->Terminated());
+    // Settings that can't be written hold nothing up, and ask nothing.
+    QVERIFY(QFile::remove(SettingsPath()));
+    QVERIFY(QDir().mkpath(SettingsPath()));
+    QVERIFY(Application->QueryEndSession());
+    QVERIFY(fixture->boxes.empty());
 }
 
 void MainWindowTest::closingTheMainFormEndsTheProgram()
