@@ -67,8 +67,10 @@ void TForm2::CreateControls()
     DefaultButton = BitBtn1;
     CancelButton = Button1;
 
-    // The window's caption is never shown; a screen reader names it by what it is for.
-    setAccessibleName(QString::fromStdString(Tr("Picker", "Выбор файлов")));
+    // The window has no title bar; its title is what a task switcher, a
+    // window list or a screen reader names it by, so it says what it is for.
+    setWindowTitle(QString::fromStdString(Tr("Picker", "Выбор файлов")));
+    setAccessibleName(windowTitle());
     dir1->setAccessibleName(QString::fromStdString(Tr("Picker", "Папки")));
     File1->setAccessibleName(QString::fromStdString(Tr("Picker", "Файлы")));
     drive1->setAccessibleName(QString::fromStdString(Tr("Picker", "Диск")));

@@ -4,8 +4,11 @@
 #include "Unit2/Unit2.h"
 
 #include "engine/errors.h"
+#include "engine/posix_util.h"
+#include "platform/accessibility.h"
 #include "ren/job_list.h"
 #include "ren/ren.h"
+#include "renaming/wording.h"
 
 void TForm2::dir1Change(TObject*)
 {
@@ -17,6 +20,16 @@ void TForm2::dir1Change(TObject*)
     // combo itself moved the list, the letters agree and nothing happens.
     if (drive1->Drive() != dir1->Drive())
         drive1->SetDrive(dir1->Drive());
+    // A folder opened from the folder list: a listener arriving on it hears
+    // the name the list already showed; what changed is that it is open, and
+    // what it holds. A drive chosen in the combo is said by the combo.
+    if (dir1->hasFocus()) {
+        const std::string& folder = dir1->Directory();
+        Announce(this, QString::fromStdString(Filled(
+                           Tr("Picker", "Открыта папка %1, %2"),
+                           {folder == "/" ? folder : NameOf(folder),
+                            CountOf(size_t(File1->Count()), Tr("Picker", "файл|файла|файлов"))})));
+    }
 }
 
 void TForm2::drive1Change(TObject*)

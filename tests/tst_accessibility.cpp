@@ -13,6 +13,7 @@
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -116,6 +117,7 @@ private slots:
     void selectAllAndClear();
     void directoryListSelectsOneEntry();
     void selectedFilesAreAddedToTheJobList();
+    void openingAFolderIsTold();
     void focusedEntry();
     void selectionChangesAreTold();
     void driveComboShowsItsDrives();
@@ -369,6 +371,28 @@ void AccessibilityTest::selectedFilesAreAddedToTheJobList()
     Iface(Form2->File1)->child(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(Form1->List1->Items(), std::vector<std::string>({"f2.jpg", "g\xff.jpg", "h.txt"}));
     QCOMPARE(Iface(Form1->List1)->child(1)->text(QAccessible::Name), QString::fromUtf8("g\uFFFD.jpg"));
+}
+
+// A folder opened from the folder list is told by its name and what it
+// holds; the picker moving with the settings or an undo says nothing.
+void AccessibilityTest::openingAFolderIsTold()
+{
+    QVERIFY(QDir().mkpath("frames/sub"));
+    for (const char* name : {"frames/a.png", "frames/b.png"})
+        WriteFile(name, "x");
+    const std::string here = Form2->Folder();
+    Listening tool;
+    Form2->OpenFolder(here + "/frames");
+    QTest::qWait(300);
+    QCOMPARE(EventLog::Notices(), QStringList{});
+    Form2->SetBounds(Form1->Left(), Form1->Top() + Form1->Height(), 423, 193);
+    Form2->Show();
+    Form2->FocusControl(Form2->dir1);
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    QTRY_VERIFY(Form2->dir1->hasFocus());
+    Form2->OpenFolder(here + "/frames/sub");
+    Form2->OpenFolder(here + "/frames");
+    QTRY_COMPARE(EventLog::Notices(), (QStringList{"Открыта папка sub, 0 файлов", "Открыта папка frames, 2 файла"}));
 }
 
 void AccessibilityTest::focusedEntry()

@@ -80,7 +80,7 @@ QJsonValue RealAccessibilityTest::WaitFor(const QStringList& args,
 void RealAccessibilityTest::OpenPicker(const QString& button)
 {
     QCOMPARE(Assistive({"press", button}), QJsonValue(true));
-    QVERIFY(!WaitForWindow("Form2").isEmpty());  // the window title, never shown or read
+    QVERIFY(!WaitForWindow("Выбор файлов").isEmpty());  // its title, as a window list names it
 }
 
 static QJsonObject Window(const QJsonValue& tree, const QString& field)

@@ -53,7 +53,7 @@ void RealKeyboardTest::wholeJobWithKeysAlone()
 
     // The first Tab stop is "Маска:"; two Tabs on, "Выбрать файло".
     PressKeys({"Tab", "Tab", "space"});
-    const QString picker = WaitForWindow("Form2", kPatience);
+    const QString picker = WaitForWindow("Выбор файлов", kPatience);
     QVERIFY(!picker.isEmpty());
     QVERIFY2(WaitFor([&] { return ActiveWindow() == picker; }, kPatience), "the picker never takes the focus");
 

@@ -136,7 +136,7 @@ void RealMainWindowTest::everyWayOutSavesTheSettings()
     QString target = mainId;
     if (onPicker) {
         Click(main.x() + 224, main.y() + 100);  // "Выбрать файло"
-        target = WaitForWindow("Form2", 60000);
+        target = WaitForWindow("Выбор файлов", 60000);
         QVERIFY2(!target.isEmpty(), "the picker never showed");
         QTRY_COMPARE_WITH_TIMEOUT(WindowGeometry(target).size(), QSize(kMainWidth, 213), 60000);
         Click(main.x() + 100, main.y() + kMainHeight + 60);  // the picker's file list

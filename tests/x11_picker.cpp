@@ -42,7 +42,7 @@ void RealPickerTest::entersAddsAndEnds()
     const int before = RedInJobList();
 
     Click(kMainOrigin.x() + 224, kMainOrigin.y() + 100);  // "Выбрать файло"
-    const QString pickerId = WaitForWindow("Form2");
+    const QString pickerId = WaitForWindow("Выбор файлов");
     QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
     QTRY_COMPARE(WindowGeometry(pickerId), PickerRect(226, 213));
     QTest::qWait(300);

@@ -43,10 +43,10 @@ QString TogglePicker(const QPoint& main, bool opens)
     Xdotool({"mousemove", QString::number(main.x() + 224), QString::number(main.y() + 100)});
     Xdotool({"click", "1"});
     if (!opens) {
-        WaitUntil([] { return Xdotool({"search", "--onlyvisible", "--name", "^Form2$"}).isEmpty(); });
+        WaitUntil([] { return Xdotool({"search", "--onlyvisible", "--name", "^Выбор файлов$"}).isEmpty(); });
         return {};
     }
-    const QString picker = WaitForWindow("Form2", kPatience);
+    const QString picker = WaitForWindow("Выбор файлов", kPatience);
     if (picker.isEmpty() || !WaitUntil([&] { return WindowGeometry(picker).size() == kPickerSize; }))
         return {};
     return picker;

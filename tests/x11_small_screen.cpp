@@ -27,7 +27,7 @@ void RealSmallScreenTest::bothWindowsFitTheScreenDocked()
     const double scale = main.width() / 418.0;
     Xdotool({"mousemove", QString::number(main.x() + int(224 * scale)), QString::number(main.y() + int(100 * scale))});
     Xdotool({"click", "1"});
-    const QString pickerId = WaitForWindow("Form2", 60000);
+    const QString pickerId = WaitForWindow("Выбор файлов", 60000);
     QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
     const QSize pickerSize(main.width(), int(213 * scale));
     QTRY_COMPARE_WITH_TIMEOUT(WindowGeometry(pickerId).size(), pickerSize, 60000);
@@ -66,7 +66,7 @@ void RealSmallScreenTest::aPickerOpenedLowRises()
     const double scale = main.width() / 418.0;
     Xdotool({"mousemove", QString::number(main.x() + int(224 * scale)), QString::number(main.y() + int(100 * scale))});
     Xdotool({"click", "1"});
-    const QString pickerId = WaitForWindow("Form2", 60000);
+    const QString pickerId = WaitForWindow("Выбор файлов", 60000);
     QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
     QTRY_COMPARE_WITH_TIMEOUT(WindowGeometry(pickerId).size(), QSize(main.width(), int(213 * scale)), 60000);
     const QRect risen = WindowGeometry(mainId);

@@ -338,6 +338,14 @@ Try &apos;moraven --help&apos; for more.
         <source>Добавлено в список: %1</source>
         <translation>Added to the list: %1</translation>
     </message>
+    <message>
+        <source>Открыта папка %1, %2</source>
+        <translation>Folder %1 opened, %2</translation>
+    </message>
+    <message>
+        <source>файл|файла|файлов</source>
+        <translation>file|files</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>

@@ -95,7 +95,7 @@ void PressKeys(const QStringList& keys)
 QPoint OpenPickerBeneath(const QPoint& main)
 {
     Click(main.x() + kChooseFiles.x(), main.y() + kChooseFiles.y());
-    const QString pickerId = WaitForWindow("Form2", 60000);
+    const QString pickerId = WaitForWindow("Выбор файлов", 60000);
     if (pickerId.isEmpty())
         return {};
     const QPoint picker = main + QPoint(0, kMainHeight);
