@@ -197,9 +197,8 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     // The folder list: its last entry is the one subfolder, and Enter opens it.
     QVERIFY(Hear({"shift+Tab"}, {"Папки"}));
     QVERIFY(Hear({"End"}, {"frames"}));
-    // Orca may or may not read the opened folder again: it stands where the
-    // subfolder stood. The file list below tells that it opened.
-    QVERIFY(Hear({"Return"}, {"return"}));
+    // Opening it is told, with what it holds.
+    QVERIFY(Hear({"Return"}, {"Открыта папка frames, 3 файла"}));
 
     // Selecting is heard entry by entry, and all at once.
     QVERIFY(Hear({"Tab"}, {"Файлы", "multi-select List with 3 items"}));
