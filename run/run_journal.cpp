@@ -91,7 +91,8 @@ private:
 // The names the file operations make for a moment, noted so that what a kill
 // leaves of them can be told from anyone else's file: each before it is
 // made, once it is made, and as never made when its step could not make it
-// (then it is someone else's, if anyone's).
+// (then it is someone else's, if anyone's) or when the step landed (a name
+// reserved for a move then holds the moved file, which may well be empty).
 class ScratchNotes {
 public:
     // The record for a name about to be made (made is null) or just made.
@@ -99,25 +100,32 @@ public:
     {
         ScratchRecord(record, ScratchName{made ? ScratchName::Made : ScratchName::Making, name,
                                           made ? StampFrom(*made) : FileStamp{}});
-        if (made)
+        if (made) {
             std::erase(making_, name);
-        else
+            made_.push_back(name);
+        } else {
             making_.push_back(name);
+        }
     }
 
-    // After a step: the record of each name it did not make, handed to `note`.
-    void StepEnded(std::string& record, const std::function<void()>& note)
+    // After a step: the record of each name that is not the step's debris,
+    // handed to `note`: those it did not make, and once it landed, those it made.
+    void StepEnded(std::string& record, const std::function<void()>& note, bool landed)
     {
+        if (landed)
+            making_.insert(making_.end(), made_.begin(), made_.end());
         for (const std::string& name : making_) {
             KeepErrno keep;
             ScratchRecord(record, ScratchName{ScratchName::NeverMade, name, {}});
             note();
         }
         making_.clear();
+        made_.clear();
     }
 
 private:
     std::vector<std::string> making_;
+    std::vector<std::string> made_;
 };
 
 }  // namespace
@@ -316,7 +324,7 @@ bool RunJournal::Carry(int32_t index, const std::string& entry, const std::strin
     const bool done = CarryOut(index, entry, newName, failIfExists);
     State& s = *state_;
     s.changedAFile = s.changedAFile || done;
-    s.scratch.StepEnded(s.record, [&] { s.Note(); });
+    s.scratch.StepEnded(s.record, [&] { s.Note(); }, done);
     return done;
 }
 
@@ -389,8 +397,8 @@ UndoNotes::~UndoNotes()
     SetMadeFileObserver(std::move(state_->previousObserver));
 }
 
-void UndoNotes::StepEnded()
+void UndoNotes::StepEnded(bool landed)
 {
     State& s = *state_;
-    s.scratch.StepEnded(s.record, [&] { s.Note(); });
+    s.scratch.StepEnded(s.record, [&] { s.Note(); }, landed);
 }

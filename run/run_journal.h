@@ -43,8 +43,9 @@ public:
     UndoNotes(const UndoNotes&) = delete;
     UndoNotes& operator=(const UndoNotes&) = delete;
 
-    // After each file the undo takes back: the names it did not make after all.
-    void StepEnded();
+    // After each file the undo takes back, and whether it went back: the
+    // names that are not its debris after all.
+    void StepEnded(bool landed);
 
 private:
     struct State;

@@ -45,7 +45,7 @@ UndoOutcome UndoRun(const RunPlan& plan, const std::string& planPath)
             break;
         case UndoStep::GoBack:
             done = MoveFileA(newPath, oldPath);
-            notes.StepEnded();
+            notes.StepEnded(done);
             break;
         case UndoStep::RemoveCopy:
             done = RemoveUnchangedCopy(entry, newPath);

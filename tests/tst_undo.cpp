@@ -163,6 +163,8 @@ private slots:
     void anUndoStoppedAtTheNameItReserved();
     void anUndoOnADriveMountedAgain_data();
     void anUndoOnADriveMountedAgain();
+    void anEmptyFrameOutlivesTheNextRun_data();
+    void anEmptyFrameOutlivesTheNextRun();
     void aRunWhosePlanCannotBeWritten_data();
     void aRunWhosePlanCannotBeWritten();
     void notesLostDuringARun();
@@ -608,6 +610,42 @@ void UndoTest::anUndoOnADriveMountedAgain()
     QCOMPARE(outcome.left, Names{});
     QCOMPARE(outcome.wentBack.size(), entries.size());
     COMPARE_CONTENTS(ContentsOf(folder), originals);
+}
+
+void UndoTest::anEmptyFrameOutlivesTheNextRun_data()
+{
+    anUndoStoppedAtTheNameItReserved_data();
+}
+
+// On FAT and exFAT a frame is moved onto an empty file that reserved its new
+// name; once it has moved, that name holds the frame. An empty frame moved so
+// is not the run's leftover for the next run to clear.
+void UndoTest::anEmptyFrameOutlivesTheNextRun()
+{
+    QFETCH(int, volume);
+    FuseVolume fuse{FuseVolume::Kind(volume)};
+    if (fuse.unavailable())
+        QSKIP(("no FUSE volume here: " + fuse.why()).c_str());
+    QVERIFY2(fuse.mounted(), fuse.why().c_str());
+    KeepPlanInOwnFolder();
+    const std::string folder = fuse.path();
+    Lay(folder, {{"a.png", ""}, {"b.png", "b"}});
+    const auto runInFolder = [&](const Names& entries, const char* pattern) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (chdir(folder.c_str()) != 0)
+                _exit(10);
+            RunLoop(entries, pattern, false, 1, false);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    };
+    QCOMPARE(runInFolder({"a.png", "b.png"}, "s#"), 0);
+    COMPARE_CONTENTS(ContentsOf(folder), (Contents{{"s1", ""}, {"s2", "b"}}));
+    QCOMPARE(runInFolder({"s1", "s2"}, "t#"), 0);
+    COMPARE_CONTENTS(ContentsOf(folder), (Contents{{"t1", ""}, {"t2", "b"}}));
 }
 
 void UndoTest::aRunWhosePlanCannotBeWritten_data()
