@@ -634,7 +634,10 @@ void FileOpsTest::noClobberOnAVolumeRacingACreator()
     QFETCH(bool, copy);
     FUSE_VOLUME_OR_SKIP(volume, FuseVolume::Kind(kind));
     const InFolder inVolume(volume.path());
+    // A busy machine can tilt the race for a while: it goes on past the
+    // usual rounds, to ten times as many, until each side has won once.
     constexpr int rounds = 1000;
+    constexpr int mostRounds = 10 * rounds;
 
     struct Shared {
         std::atomic<int> round{-1};
@@ -652,7 +655,7 @@ void FileOpsTest::noClobberOnAVolumeRacingACreator()
     QVERIFY(creator >= 0);
     if (creator == 0) {
         std::mt19937 random(1);
-        for (int r = 0; r < rounds; ++r) {
+        for (int r = 0; r < mostRounds; ++r) {
             while (shared->round.load() != r)
                 sched_yield();
             const auto until = std::chrono::steady_clock::now() +
@@ -681,7 +684,8 @@ void FileOpsTest::noClobberOnAVolumeRacingACreator()
     int overwritten = 0;
     int ours = 0;
     int theirs = 0;
-    for (int r = 0; r < rounds; ++r) {
+    int played = 0;
+    for (int r = 0; r < mostRounds && (r < rounds || ours == 0 || theirs == 0); ++r, ++played) {
         WriteFile("source", "ours");
         const auto start = std::chrono::steady_clock::now();
         shared->round = r;
@@ -710,7 +714,7 @@ void FileOpsTest::noClobberOnAVolumeRacingACreator()
         unlink("source");
         QCOMPARE(unlink("target"), 0);
     }
-    qInfo("%d of %d rounds won by the operation, %d by the creator", ours, rounds, theirs);
+    qInfo("%d of %d rounds won by the operation, %d by the creator", ours, played, theirs);
     QCOMPARE(overwritten, 0);
     // Otherwise the two never met.
     QVERIFY(ours > 0 && theirs > 0);
