@@ -97,6 +97,28 @@ Contents LayFrames(const std::string& folder, const Names& entries)
     return frames;
 }
 
+// Runs the step in a child process standing in the folder, as each start of
+// the program would; its exit status.
+int InChild(const std::string& folder, const std::function<int()>& step)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(chdir(folder.c_str()) == 0 ? step() : 10);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The row's FUSE volume, mounted, with the run's plan kept in a folder of the
+// test's own; the test is skipped where no such volume can be mounted here.
+#define MOUNT_THE_ROWS_VOLUME(fuse)                              \
+    QFETCH(int, volume);                                         \
+    FuseVolume fuse{FuseVolume::Kind(volume)};                   \
+    if (fuse.unavailable())                                      \
+        QSKIP(("no FUSE volume here: " + fuse.why()).c_str());  \
+    QVERIFY2(fuse.mounted(), fuse.why().c_str());                \
+    KeepPlanInOwnFolder()
+
 void Undo()
 {
     Form1->List1->setFocus();
@@ -531,25 +553,13 @@ void UndoTest::anUndoStoppedAtTheNameItReserved_data()
 // the empty file for the user's and left every frame where it was.
 void UndoTest::anUndoStoppedAtTheNameItReserved()
 {
-    QFETCH(int, volume);
-    FuseVolume fuse{FuseVolume::Kind(volume)};
-    if (fuse.unavailable())
-        QSKIP(("no FUSE volume here: " + fuse.why()).c_str());
-    QVERIFY2(fuse.mounted(), fuse.why().c_str());
-    KeepPlanInOwnFolder();
+    MOUNT_THE_ROWS_VOLUME(fuse);
     const std::string folder = fuse.path();
     const Names entries = {"f000", "f001", "f002"};
     const Contents originals = LayFrames(folder, entries);
 
     // Each step in a child of its own, as each would be a start of the program.
-    const auto inChild = [&](const std::function<int()>& step) {
-        const pid_t child = fork();
-        if (child == 0)
-            _exit(chdir(folder.c_str()) == 0 ? step() : 10);
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    };
+    const auto inChild = [&](const std::function<int()>& step) { return InChild(folder, step); };
     // Shifted up in place, last frame first: f000..f002 become f001..f003.
     QCOMPARE(inChild([&] {
                  RunLoop(entries, "f###", false, 1, true);
@@ -587,12 +597,7 @@ void UndoTest::anUndoOnADriveMountedAgain_data()
 // that were shifted up in place.
 void UndoTest::anUndoOnADriveMountedAgain()
 {
-    QFETCH(int, volume);
-    FuseVolume fuse{FuseVolume::Kind(volume)};
-    if (fuse.unavailable())
-        QSKIP(("no FUSE volume here: " + fuse.why()).c_str());
-    QVERIFY2(fuse.mounted(), fuse.why().c_str());
-    KeepPlanInOwnFolder();
+    MOUNT_THE_ROWS_VOLUME(fuse);
     const std::string folder = fuse.path();
     const Names entries = {"f000", "f001", "f002", "f003"};
     const Contents originals = LayFrames(folder, entries);
@@ -622,25 +627,14 @@ void UndoTest::anEmptyFrameOutlivesTheNextRun_data()
 // is not the run's leftover for the next run to clear.
 void UndoTest::anEmptyFrameOutlivesTheNextRun()
 {
-    QFETCH(int, volume);
-    FuseVolume fuse{FuseVolume::Kind(volume)};
-    if (fuse.unavailable())
-        QSKIP(("no FUSE volume here: " + fuse.why()).c_str());
-    QVERIFY2(fuse.mounted(), fuse.why().c_str());
-    KeepPlanInOwnFolder();
+    MOUNT_THE_ROWS_VOLUME(fuse);
     const std::string folder = fuse.path();
     Lay(folder, {{"a.png", ""}, {"b.png", "b"}});
     const auto runInFolder = [&](const Names& entries, const char* pattern) {
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(folder.c_str()) != 0)
-                _exit(10);
+        return InChild(folder, [&] {
             RunLoop(entries, pattern, false, 1, false);
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return 0;
+        });
     };
     QCOMPARE(runInFolder({"a.png", "b.png"}, "s#"), 0);
     COMPARE_CONTENTS(ContentsOf(folder), (Contents{{"s1", ""}, {"s2", "b"}}));
