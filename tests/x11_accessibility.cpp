@@ -27,7 +27,9 @@ private slots:
 private:
     // Repeats the client's command until its answer satisfies the check.
     QJsonValue WaitFor(const QStringList& args, const std::function<bool(const QJsonValue&)>& check);
-    void OpenPicker(const QString& button = "Moraven/Выбрать файло");
+    // Presses the button and waits for the picker, by the title it shows in
+    // the desktop's language, as the accessibility bus names it.
+    void OpenPicker(const QString& button = "Moraven/Выбрать файло", const QString& picker = "Выбор файлов");
 
     std::unique_ptr<AccessibilityBus> bus_;
     std::unique_ptr<QTemporaryDir> dir_;
@@ -77,18 +79,19 @@ QJsonValue RealAccessibilityTest::WaitFor(const QStringList& args,
     return answer;
 }
 
-void RealAccessibilityTest::OpenPicker(const QString& button)
-{
-    QCOMPARE(Assistive({"press", button}), QJsonValue(true));
-    QVERIFY(!WaitForWindow("Выбор файлов").isEmpty());  // its title, as a window list names it
-}
-
 static QJsonObject Window(const QJsonValue& tree, const QString& field)
 {
     for (const QJsonValue& w : tree.toArray())
         if (w["window"].toString() == field)
             return w.toObject();
     return {};
+}
+
+void RealAccessibilityTest::OpenPicker(const QString& button, const QString& picker)
+{
+    QCOMPARE(Assistive({"press", button}), QJsonValue(true));
+    QVERIFY(!Window(WaitFor({"tree"}, [&](const QJsonValue& t) { return !Window(t, picker).isEmpty(); }), picker)
+                 .isEmpty());
 }
 
 void RealAccessibilityTest::everyControlIsNamedAsTheScreenShowsIt()
@@ -211,8 +214,8 @@ void RealAccessibilityTest::speaksTheDesktopsLanguage()
     program_.reset();
     program_ = std::make_unique<RunningProgram>(dir_->path() + "/config", dir_->path());
     QVERIFY(!WaitForWindow("Moraven").isEmpty());
-    OpenPicker(picker);
     const QString pickerName = controls.last().section('/', 0, 0);
+    OpenPicker(picker, pickerName);
     const QJsonValue tree =
         WaitFor({"tree"}, [&](const QJsonValue& t) { return !Window(t, pickerName).isEmpty(); });
     QStringList heard;
