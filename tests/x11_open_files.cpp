@@ -175,23 +175,30 @@ Qt::DropAction DragOnto(const QPoint& target, const QByteArray& uriList, const s
     return source.result;
 }
 
+// Drags the URI list onto the point, until the program stands in the
+// folder the drop should take it to; what the drop was taken as.
+Qt::DropAction DropInto(const QProcess& program, const QPoint& target, const QByteArray& uriList,
+                        const std::string& folder)
+{
+    const QString path = QString::fromStdString(folder);
+    return DragOnto(target, uriList, [&] { return CurrentDirectory(program) == path; });
+}
+
 // Opens the picker with "Выбрать файло" and drops the folder onto its file
 // list, which hands the drop to its window; the picker then shows that folder.
 void DropFolderOntoThePicker(QProcess& program, const QPoint& window, const std::string& path)
 {
     const QPoint picker = OpenPickerBeneath(window);
     QVERIFY2(!picker.isNull(), "the picker did not slide out");
-    const QString folder = QString::fromStdString(path);
-    auto moved = [&] { return CurrentDirectory(program) == folder; };
-    QCOMPARE(DragOnto(picker + kFileList.center(), FileUri(path) + "\r\n", moved), Qt::CopyAction);
-    QVERIFY(moved());
+    QCOMPARE(DropInto(program, picker + kFileList.center(), FileUri(path) + "\r\n", path), Qt::CopyAction);
+    QVERIFY(CurrentDirectory(program) == QString::fromStdString(path));
 }
 
-// Starts the program with no files; once its window has settled, its place
-// (x below 0 when it never showed).
-QPoint StartSettled(QProcess& program, Frames& frames)
+// Starts the program with the shell command (by default with no files); once
+// its window has settled, its place (x below 0 when it never showed).
+QPoint StartSettled(QProcess& program, Frames& frames, const char* command = "exec \"$MORAVEN_EXE\"")
 {
-    frames.Start(program, "exec \"$MORAVEN_EXE\"");
+    frames.Start(program, command);
     const QPoint window = MainWindow();
     if (window.x() >= 0)
         QTest::qWait(500);
@@ -202,13 +209,11 @@ QPoint StartSettled(QProcess& program, Frames& frames)
 // settled, drops the folder onto the picker; the main window's place.
 QPoint StartAndDropFolder(QProcess& program, Frames& frames, const char* command, const std::string& folder)
 {
-    frames.Start(program, command);
-    const QPoint window = MainWindow();
+    const QPoint window = StartSettled(program, frames, command);
     if (window.x() < 0) {
         QTest::qFail("the main window never showed", __FILE__, __LINE__);
         return window;
     }
-    QTest::qWait(500);
     DropFolderOntoThePicker(program, window, folder);
     return window;
 }
@@ -365,11 +370,10 @@ void RealOpenFilesTest::takesFilesDroppedOntoTheJobList()
     QByteArray uriList;
     for (const std::string& name : {std::string("a.png"), kNotUtf8, std::string("b.png")})
         uriList += FileUri(frames.root + "/frames/" + name) + "\r\n";
-    const QString folder = QString::fromStdString(frames.root + "/frames");
-    auto moved = [&] { return CurrentDirectory(program) == folder; };
+    const std::string folder = frames.root + "/frames";
     // Taken as a copy, although the source proposed a move: nothing may delete the frames.
-    QCOMPARE(DragOnto(window + kJobList.center(), uriList, moved), Qt::CopyAction);
-    QVERIFY(moved());
+    QCOMPARE(DropInto(program, window + kJobList.center(), uriList, folder), Qt::CopyAction);
+    QVERIFY(CurrentDirectory(program) == QString::fromStdString(folder));
     RenameAndLeave(program, window, frames, "shot3.png");
     QCOMPARE(frames.In("frames/shot1.png"), std::string("a"));
     QCOMPARE(frames.In("frames/shot2.png"), std::string("not UTF-8"));
@@ -398,11 +402,10 @@ void RealOpenFilesTest::selectsAFileDroppedOntoThePicker()
     QVERIFY(window.x() >= 0);
     const QPoint picker = OpenPickerBeneath(window);
     QVERIFY2(!picker.isNull(), "the picker did not slide out");
-    const QString folder = QString::fromStdString(frames.root + "/frames");
-    auto moved = [&] { return CurrentDirectory(program) == folder; };
-    QCOMPARE(DragOnto(picker + kFileList.center(), FileUri(frames.root + "/frames/b.png") + "\r\n", moved),
+    const std::string folder = frames.root + "/frames";
+    QCOMPARE(DropInto(program, picker + kFileList.center(), FileUri(folder + "/b.png") + "\r\n", folder),
              Qt::CopyAction);
-    QVERIFY(moved());
+    QVERIFY(CurrentDirectory(program) == QString::fromStdString(folder));
     Click(picker + kAddToList);
     RenameAndLeave(program, window, frames, "shot1.png");
     QCOMPARE(frames.In("frames/shot1.png"), std::string("b"));
