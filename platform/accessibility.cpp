@@ -168,9 +168,19 @@ QHash<const QWidget*, ListAccessible*>& Lists()
     return lists;
 }
 
+// A list that holds files is told to tools as a one-column table, which it
+// also is to them: a screen reader says how many rows a table has by asking
+// the table once, but counts a list's items by asking every item for its
+// role, which for a list of many thousand files takes longer than anyone
+// waits. The folder list, short and with one folder chosen, stays a list.
+QAccessible::Role RoleOf(const TCustomListBox* list)
+{
+    return MultiSelect(list) ? QAccessible::Table : QAccessible::List;
+}
+
 class ListAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit ListAccessible(TCustomListBox* list) : QAccessibleWidget(list, QAccessible::List), list_(list)
+    explicit ListAccessible(TCustomListBox* list) : QAccessibleWidget(list, RoleOf(list)), list_(list)
     {
         Lists().insert(list, this);
     }

@@ -80,7 +80,18 @@ void TCustomListBox::SetItem(int index, std::string_view text)
     ref = names_.Add(text);
     names_.Release(old);
     UpdateRow(index);
-    NotifyEntryTextChanged(this, index);
+    if (updating_ > 0)
+        replacedWhileUpdating_ = true;
+    else
+        NotifyEntryTextChanged(this, index);
+}
+
+void TCustomListBox::EndUpdate()
+{
+    if (--updating_ > 0 || !replacedWhileUpdating_)
+        return;
+    replacedWhileUpdating_ = false;
+    NotifyEntriesChanged(this);
 }
 
 int TCustomListBox::InsertPosition(std::string_view text) const

@@ -33,6 +33,13 @@ public:
     std::vector<std::string> Items() const;
     // Replaces an entry where it stands, even in a sorted list.
     void SetItem(int index, std::string_view text);
+    // Between the two, entries replaced are not told to assistive tools one by
+    // one; the end tells one change of the whole list when any was replaced.
+    // A tool that has counted a long list holds an item for every entry, and
+    // would work through an event for each long after the work is done.
+    // Calls nest.
+    void BeginUpdate() { ++updating_; }
+    void EndUpdate();
     // Appends, or inserts at the sorted place while the list is sorted; returns the index.
     int Add(std::string_view text);
     // Appends many at once, with the same result as adding them one by one
@@ -143,6 +150,20 @@ private:
     bool multiSelect_ = true;
     bool integralHeight_ = false;
     bool adjustingHeight_ = false;
+    int updating_ = 0;
+    bool replacedWhileUpdating_ = false;
+};
+
+// BeginUpdate for as long as it lives.
+class TListUpdate {
+public:
+    explicit TListUpdate(TCustomListBox& list) : list_(list) { list_.BeginUpdate(); }
+    ~TListUpdate() { list_.EndUpdate(); }
+    TListUpdate(const TListUpdate&) = delete;
+    TListUpdate& operator=(const TListUpdate&) = delete;
+
+private:
+    TCustomListBox& list_;
 };
 
 // The job list's list box.

@@ -181,6 +181,7 @@ void TForm1::Button2Click(TObject*)
 
     const FocusReturn focusReturn;
     LockInputs();
+    const TListUpdate renamedEntries(*List1);
     // One serve of the queue per entry keeps the windows answering; painting
     // each entry's change would cost many times the rename itself.
     TApplication::PacedLoop pacedLoop;

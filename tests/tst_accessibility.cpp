@@ -6,6 +6,7 @@
 
 #include "Unit2/Unit2.h"
 #include "platform/gauge.h"
+#include "ren/job_list.h"
 #include "ren/ren.h"
 
 #include <QAccessible>
@@ -123,6 +124,7 @@ private slots:
     void driveComboShowsItsDrives();
     void gaugeIsAProgressBar();
     void gaugeIsAnnouncedAFewTimesASecond();
+    void aRunIsToldAsOneChangeOfTheList();
     void runSaysWhyItDidNotStartOrThatItEnded_data();
     void runSaysWhyItDidNotStartOrThatItEnded();
     void keyboardSelectionIsRead_data();
@@ -170,11 +172,11 @@ void AccessibilityTest::namesAndRoles_data()
     row("Form1/Button3", "Выход", QAccessible::Button);
     row("Form1/BitBtn1", "Убрать из списка", QAccessible::Button);
     row("Form1/c3", "Копировать", QAccessible::CheckBox);
-    row("Form1/List1", "Список файлов", QAccessible::List);
+    row("Form1/List1", "Список файлов", QAccessible::Table);
     row("Form1/Gauge1", "Прогресс", QAccessible::ProgressBar);
     row("Form2", "Выбор файлов", QAccessible::Window);
     row("Form2/dir1", "Папки", QAccessible::List);
-    row("Form2/File1", "Файлы", QAccessible::List);
+    row("Form2/File1", "Файлы", QAccessible::Table);
     row("Form2/drive1", "Диск", QAccessible::ComboBox);
     row("Form2/BitBtn1", "Добавить в список", QAccessible::Button, true);
     row("Form2/CheckBox1", "Чистить список", QAccessible::CheckBox);
@@ -515,6 +517,44 @@ void AccessibilityTest::gaugeIsAnnouncedAFewTimesASecond()
     Form1->Gauge1->SetProgress(0);
     QTest::qWait(500);
     QCOMPARE(announced(), QList<int>({1, 100}));
+}
+
+// A screen reader that counted a list's items holds one for every entry. A
+// run tells the list's change once: one event per renamed entry would keep
+// the tool busy long after the run ended. No held item is left to be read
+// later under its old name.
+void AccessibilityTest::aRunIsToldAsOneChangeOfTheList()
+{
+    constexpr int kFiles = 3000;
+    std::vector<std::string> names;
+    for (int i = 0; i < kFiles; ++i)
+        names.push_back("long" + std::to_string(i) + ".jpg");
+    for (const std::string& name : names)
+        WriteFile(name, "x");
+    QVERIFY(AddToJobList(fixture->Dir().toStdString(), names));
+    TListBox* list = Form1->List1;
+    QCOMPARE(list->Count(), kFiles);
+    QAccessibleInterface* listIface = Iface(list);
+    std::vector<QAccessible::Id> held;
+    for (int i = 0; i < kFiles; ++i)
+        held.push_back(QAccessible::uniqueId(listIface->child(i)));
+    Form1->Edit1->SetText("n#####");
+    Form1->Edit2->SetText("1");
+
+    Listening tool;
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QCOMPARE(EventLog::Notices().last(), QStringLiteral("Готово, переименовано файлов: %1").arg(kFiles));
+    const auto named = [list](const EventLog::Entry& e) { return e.type == QAccessible::NameChanged && e.object == list; };
+    QCOMPARE(std::count_if(EventLog::Entries().begin(), EventLog::Entries().end(), named), 0);
+    QVERIFY(std::none_of(held.begin(), held.end(), [](QAccessible::Id id) { return QAccessible::accessibleInterface(id); }));
+    QCOMPARE(listIface->child(kFiles - 1)->text(QAccessible::Name), QStringLiteral("n03000"));
+
+    // Outside a run, an entry replaced where it stands is told as itself.
+    const int renamedAfter = int(EventLog::Entries().size());
+    listIface->child(0);
+    list->SetItem(0, "z.jpg");
+    QVERIFY(std::any_of(EventLog::Entries().begin() + renamedAfter, EventLog::Entries().end(),
+                        [list](const EventLog::Entry& e) { return e.type == QAccessible::NameChanged && e.object == list && e.child == 0; }));
 }
 
 void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded_data()

@@ -6,6 +6,7 @@
 #include "support/real_window.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -20,6 +21,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void wholeJobAsOrcaSpeaksIt();
+    void aLongListIsHeardAtOnce();
 
 private:
     QProcess* Start(const QString& program, const QStringList& args);
@@ -28,6 +30,8 @@ private:
     // Presses the keys, then waits until Orca has said each of the phrases,
     // in that order, after the keys; fails the test with what was said if not.
     bool Hear(const QStringList& keys, const QStringList& phrases);
+    // Hear, and prints how long the hearing took after the keys.
+    bool HearTimed(const QString& what, const QStringList& keys, const QStringList& phrases);
 
     QTemporaryDir dir_;
     std::vector<std::unique_ptr<QProcess>> helpers_;
@@ -176,6 +180,16 @@ bool ScreenReaderTest::Hear(const QStringList& keys, const QStringList& phrases)
     return heard;
 }
 
+bool ScreenReaderTest::HearTimed(const QString& what, const QStringList& keys, const QStringList& phrases)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const bool heard = Hear(keys, phrases);
+    // The last key's pause for listening is part of the time.
+    qInfo().noquote() << what << "heard" << clock.elapsed() << "ms after the keys were pressed";
+    return heard;
+}
+
 void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
 {
     const QString work = dir_.path() + "/work";
@@ -201,7 +215,7 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"Return"}, {"Открыта папка frames, 3 файла"}));
 
     // Selecting is heard entry by entry, and all at once.
-    QVERIFY(Hear({"Tab"}, {"Файлы", "multi-select List with 3 items"}));
+    QVERIFY(Hear({"Tab"}, {"Файлы", "table with 3 rows"}));
     QVERIFY(Hear({"Down"}, {"f1.jpg"}));
     QVERIFY(Hear({"shift+Down"}, {"f2.jpg, выбран"}));
     QVERIFY(Hear({"ctrl+Down"}, {"f3.jpg, не выбран"}));
@@ -214,7 +228,7 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
 
     // F6 leads back; the job list is a Tab stop, and Delete is heard.
     QVERIFY(Hear({"F6"}, {"Moraven frame", "Выбрать файло expanded push button"}));
-    QVERIFY(Hear({"Tab", "Tab"}, {"Переименовать push button", "Список файлов", "List with 3 items"}));
+    QVERIFY(Hear({"Tab", "Tab"}, {"Переименовать push button", "Список файлов", "table with 3 rows"}));
     QVERIFY(Hear({"Home"}, {"f1.jpg"}));
     QVERIFY(Hear({"Delete"}, {"Убрано из списка: 1"}));
     // The menu opens from the keyboard on its first item.
@@ -237,6 +251,30 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     // Not once a field name.
     for (const QString& utterance : Spoken())
         QVERIFY2(!kFieldName.match(utterance).hasMatch(), qPrintable(utterance));
+}
+
+// A list of thousands is heard at once: its size when the focus lands on it,
+// and the end of a run over it, with no wait while the screen reader works
+// through what the program told it entry by entry.
+void ScreenReaderTest::aLongListIsHeardAtOnce()
+{
+    constexpr int kFiles = 3000;
+    const QString folder = dir_.path() + "/work/long";
+    QVERIFY(QDir().mkpath(folder));
+    QStringList files;
+    for (int i = 0; i < kFiles; ++i) {
+        files << folder + "/c" + QString::number(i) + ".png";
+        WriteFile(files.back().toStdString(), "x");
+    }
+    RunningProgram program(dir_.path() + "/moraven-long", folder, files);
+    QVERIFY(!WaitForWindow("Moraven", kPatience).isEmpty());
+    QVERIFY(Hear({}, {"Moraven frame"}));
+    QVERIFY(Hear({"ctrl+a", "type:n#####", "Tab"}, {"Первое значение: text"}));
+    QVERIFY(Hear({"ctrl+a", "type:1", "Tab", "Tab"}, {"Переименовать push button"}));
+    QVERIFY(HearTimed("The list's size", {"Tab"}, {"Список файлов", QString::number(kFiles) + " rows"}));
+    QVERIFY(HearTimed("The run's end", {"shift+Tab", "Return"},
+                      {"Готово, переименовано файлов: " + QString::number(kFiles)}));
+    QVERIFY(WaitFor([&] { return QFile::exists(folder + "/n03000"); }));
 }
 
 QTEST_MAIN(ScreenReaderTest)
