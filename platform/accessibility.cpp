@@ -16,7 +16,6 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -32,9 +31,6 @@ namespace {
 // told as one change of the whole list: a tool re-reads what it shows, and no
 // item is made for every entry that "Выбрать все" touched.
 constexpr size_t kSelectionEventsPerTurn = 64;
-// Screen readers speak a progress bar's value; more than a few times a second
-// is noise, and each announcement costs a message on the bus.
-constexpr qint64 kAnnounceGapMs = 250;
 
 QString EntryText(const TCustomListBox* list, int index)
 {
@@ -108,7 +104,13 @@ public:
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? EntryText(list_, index_) : QString();
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return EntryText(list_, index_);
+        if (t == QAccessible::Description)
+            return FolderPlace();
+        return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
@@ -142,6 +144,22 @@ public:
     int Index() const { return index_; }
 
 private:
+    // What the eye takes from a folder entry's indent and picture: the
+    // folders on the way down to the open one, the open one, and the ones
+    // inside it. By ear "/", "home" and "frames" would all sound alike.
+    QString FolderPlace() const
+    {
+        const auto* dirs = qobject_cast<const TDirectoryListBox*>(list_.data());
+        if (!dirs)
+            return {};
+        const int open = dirs->LevelCount() - 1;
+        if (index_ < open)
+            return QCoreApplication::translate("Accessibility", "папка выше открытой");
+        if (index_ == open)
+            return QCoreApplication::translate("Accessibility", "открытая папка");
+        return QCoreApplication::translate("Accessibility", "вложенная папка");
+    }
+
     QPointer<TCustomListBox> list_;
     int index_;
 };
@@ -432,13 +450,13 @@ void ListItemAccessible::doAction(const QString& name)
 }
 
 // The gauge as a progress bar from 0 to 100 that reads as it shows: "37%".
+// Its changes are not told: a screen reader reads a progress bar's value when
+// the event reaches it, by which time a short job has put the gauge back at
+// 0, so every run was heard as "0 percent". A job tells its progress in words
+// at a steady pace instead.
 class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit GaugeAccessible(TGauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar)
-    {
-        pending_.setSingleShot(true);
-        QObject::connect(&pending_, &QTimer::timeout, gauge, [this] { Announce(); });
-    }
+    explicit GaugeAccessible(TGauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
 
     TGauge* Gauge() const { return static_cast<TGauge*>(object()); }
 
@@ -460,36 +478,7 @@ public:
     QVariant maximumValue() const override { return 100; }
     QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
-
-    void ValueChanged()
-    {
-        // Back to nothing once a job is over: no news, and a "0 percent"
-        // after every run would only bury what the run said at its end.
-        if (Gauge()->Progress() == 0) {
-            pending_.stop();
-            return;
-        }
-        if (pending_.isActive())
-            return;
-        const qint64 since = lastAnnounced_.isValid() ? lastAnnounced_.elapsed() : kAnnounceGapMs;
-        if (since >= kAnnounceGapMs)
-            Announce();
-        else
-            pending_.start(int(kAnnounceGapMs - since));
-    }
-
-private:
-    void Announce()
-    {
-        lastAnnounced_.start();
-        QAccessibleValueChangeEvent event(Gauge(), Gauge()->Progress());
-        QAccessible::updateAccessibility(&event);
-    }
-
-    QElapsedTimer lastAnnounced_;
-    QTimer pending_;
 };
-
 
 // The drive combo: named by what it is for, its value the drive shown, and its
 // drives as items with their labels, as the opened list shows them.
@@ -726,11 +715,6 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
     return nullptr;
 }
 
-template <class T>
-T* InterfaceOf(QWidget* widget)
-{
-    return dynamic_cast<T*>(QAccessible::queryAccessibleInterface(widget));
-}
 
 }  // namespace
 
@@ -816,26 +800,26 @@ void CurrentChanged(QWidget* list, int index)
     QAccessibleEvent event(list, QAccessible::Focus);
     event.setChild(index);
     QAccessible::updateAccessibility(&event);
-    // Shift widens the selection and Ctrl moves past entries without
-    // selecting them: the entry reached is read with its state, once the key
-    // has done its work. A plain arrow selects what it reaches, as is heard.
+    // The focus event has the entry read; what the key did to the selection
+    // is said after it, once the key has done its work, and the entry is not
+    // said again. Shift makes the selection run from the anchor to the entry
+    // reached, which may take in or drop many: how many are selected now. Ctrl
+    // moves past entries without selecting them: whether the one reached is.
+    // A plain arrow selects what it reaches, as is heard.
     auto* box = static_cast<TCustomListBox*>(list);
-    if (!MultiSelect(box) || !(QGuiApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    if (!MultiSelect(box) || !(mods & (Qt::ShiftModifier | Qt::ControlModifier)))
         return;
-    QTimer::singleShot(0, box, [box] {
+    QTimer::singleShot(0, box, [box, widening = bool(mods & Qt::ShiftModifier)] {
         const int at = box->ItemIndex();
         if (at < 0 || !box->hasFocus() || (box->Count() > 1 && box->SelCount() == box->Count()))
             return;
-        Announce(box, (box->Selected(at) ? QCoreApplication::translate("Accessibility", "%1, выбран")
-                                : QCoreApplication::translate("Accessibility", "%1, не выбран"))
-                          .arg(EntryText(box, at)));
+        if (widening)
+            Announce(box, QCoreApplication::translate("Accessibility", "выбрано: %1").arg(box->SelCount()));
+        else
+            Announce(box, box->Selected(at) ? QCoreApplication::translate("Accessibility", "выбран")
+                                            : QCoreApplication::translate("Accessibility", "не выбран"));
     });
-}
-
-void ValueChanged(QWidget* gauge)
-{
-    if (auto* iface = InterfaceOf<GaugeAccessible>(gauge))
-        iface->ValueChanged();
 }
 
 }  // namespace accessibility_detail

@@ -1,8 +1,8 @@
 #pragma once
 // What assistive tools (screen readers, automation over the desktop's
 // accessibility bus) read of the controls that Qt cannot describe by itself:
-// the list boxes as lists whose entries are list items that can be read and
-// selected, and the gauge as a progress bar.
+// the list boxes as lists (the file lists as one-column tables) whose entries
+// are list items that can be read and selected, and the gauge as a progress bar.
 //
 // The controls tell this unit when what a tool reads has changed. While no tool
 // listens, each such call costs one flag test and nothing else; list items are
@@ -46,7 +46,6 @@ void EntriesChanged(QWidget* list);
 void EntryTextChanged(QWidget* list, int index);
 void SelectionChanged(QWidget* list, int index);
 void CurrentChanged(QWidget* list, int index);
-void ValueChanged(QWidget* gauge);
 }  // namespace accessibility_detail
 
 // Entries were added, removed, replaced or reordered: the items a tool holds
@@ -78,9 +77,3 @@ inline void NotifyCurrentChanged(QWidget* list, int index)
         accessibility_detail::CurrentChanged(list, index);
 }
 
-// The gauge's value changed; it is announced a few times a second at most.
-inline void NotifyValueChanged(QWidget* gauge)
-{
-    if (accessibility_detail::listening)
-        accessibility_detail::ValueChanged(gauge);
-}

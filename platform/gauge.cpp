@@ -1,7 +1,5 @@
 #include "platform/gauge.h"
 
-#include "platform/accessibility.h"
-
 #include <QPainter>
 #include <algorithm>
 
@@ -19,7 +17,6 @@ void TGauge::SetProgress(int progress)
         return;
     progress_ = progress;
     update();
-    NotifyValueChanged(this);
 }
 
 void TGauge::paintEvent(QPaintEvent*)

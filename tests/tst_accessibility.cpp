@@ -123,7 +123,7 @@ private slots:
     void selectionChangesAreTold();
     void driveComboShowsItsDrives();
     void gaugeIsAProgressBar();
-    void gaugeIsAnnouncedAFewTimesASecond();
+    void gaugeTellsNoChange();
     void aRunIsToldAsOneChangeOfTheList();
     void runSaysWhyItDidNotStartOrThatItEnded_data();
     void runSaysWhyItDidNotStartOrThatItEnded();
@@ -344,6 +344,11 @@ void AccessibilityTest::directoryListSelectsOneEntry()
     QVERIFY(!iface->state().multiSelectable);
     const int levels = dirs->LevelCount();
     QCOMPARE(iface->child(levels)->text(QAccessible::Name), QStringLiteral("sub1"));
+    // Where each entry stands, as the indent shows it.
+    QCOMPARE(iface->child(0)->text(QAccessible::Description), QStringLiteral("папка выше открытой"));
+    QCOMPARE(iface->child(levels - 1)->text(QAccessible::Description), QStringLiteral("открытая папка"));
+    QCOMPARE(iface->child(levels + 1)->text(QAccessible::Description), QStringLiteral("вложенная папка"));
+    QCOMPARE(Iface(Form2->File1)->child(0)->text(QAccessible::Description), QString());
     QVERIFY(iface->tableInterface()->selectRow(levels));
     QVERIFY(iface->tableInterface()->selectRow(levels + 1));
     QCOMPARE(SelectedIndices(dirs), std::vector<int>({levels + 1}));
@@ -496,27 +501,18 @@ void AccessibilityTest::gaugeIsAProgressBar()
     QCOMPARE(Form1->Gauge1->Progress(), 37);
 }
 
-// A run moves the gauge many times a second; a tool hears the value at most
-// every quarter second, and always the last one. The return to 0 once the run
-// is over is not heard.
-void AccessibilityTest::gaugeIsAnnouncedAFewTimesASecond()
+// A screen reader reads a progress bar's value late, when a short run has
+// already put it back at 0: the gauge tells no change, and a run's progress
+// is told in words.
+void AccessibilityTest::gaugeTellsNoChange()
 {
     Listening tool;
-    const auto announced = [] {
-        QList<int> values;
-        for (const auto& e : EventLog::Entries())
-            if (e.type == QAccessible::ValueChanged && e.object == Form1->Gauge1)
-                values << e.value.toInt();
-        return values;
-    };
-    for (int progress = 1; progress <= 100; ++progress)
+    for (int progress : {1, 50, 100, 0})
         Form1->Gauge1->SetProgress(progress);
-    QCOMPARE(announced(), QList<int>({1}));
-    QTRY_COMPARE(announced(), QList<int>({1, 100}));
-
-    Form1->Gauge1->SetProgress(0);
-    QTest::qWait(500);
-    QCOMPARE(announced(), QList<int>({1, 100}));
+    QTest::qWait(300);
+    QVERIFY(std::none_of(EventLog::Entries().begin(), EventLog::Entries().end(), [](const EventLog::Entry& e) {
+        return e.type == QAccessible::ValueChanged && e.object == Form1->Gauge1;
+    }));
 }
 
 // A screen reader that counted a list's items holds one for every entry. A
@@ -603,24 +599,30 @@ void AccessibilityTest::keyboardSelectionIsRead_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("widenedFirst");  // Shift+Down presses before the key
     QTest::addColumn<QString>("said");  // empty: nothing beyond what Orca reads itself
-    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << "Выбраны все, 5";
-    QTest::newRow("Shift+Down") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << "f2.jpg, выбран";
-    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << "f2.jpg, не выбран";
-    QTest::newRow("Down selects what it reaches") << int(Qt::Key_Down) << int(Qt::NoModifier) << "";
-    QTest::newRow("Ctrl+Space: Orca says it") << int(Qt::Key_Space) << int(Qt::ControlModifier) << "";
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << 0 << "Выбраны все, 5";
+    QTest::newRow("Shift+Down") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << 0 << "выбрано: 2";
+    QTest::newRow("Shift+Home drops two") << int(Qt::Key_Home) << int(Qt::ShiftModifier) << 2 << "выбрано: 1";
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << 0 << "не выбран";
+    QTest::newRow("Down selects what it reaches") << int(Qt::Key_Down) << int(Qt::NoModifier) << 0 << "";
+    QTest::newRow("Ctrl+Space: Orca says it") << int(Qt::Key_Space) << int(Qt::ControlModifier) << 0 << "";
 }
 
 void AccessibilityTest::keyboardSelectionIsRead()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
+    QFETCH(int, widenedFirst);
     QFETCH(QString, said);
     Form2->SetBounds(Form1->Left(), Form1->Top() + Form1->Height(), 423, 193);
     Form2->Show();
     Form2->FocusControl(Form2->File1);
     QVERIFY(QTest::qWaitForWindowActive(Form2));
     QTest::keyClick(Form2->File1, Qt::Key_Home);
+    for (int i = 0; i < widenedFirst; ++i)
+        QTest::keyClick(Form2->File1, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::qWait(50);
     Listening tool;
     QTest::keyClick(Form2->File1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTest::qWait(50);  // what is told is told once the key has done its work

@@ -210,15 +210,15 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"space"}, {"Выбор файлов frame", "Файлы"}));
     // The folder list: its last entry is the one subfolder, and Enter opens it.
     QVERIFY(Hear({"shift+Tab"}, {"Папки"}));
-    QVERIFY(Hear({"End"}, {"frames"}));
+    QVERIFY(Hear({"End"}, {"frames", "вложенная папка"}));
     // Opening it is told, with what it holds.
     QVERIFY(Hear({"Return"}, {"Открыта папка frames, 3 файла"}));
 
     // Selecting is heard entry by entry, and all at once.
     QVERIFY(Hear({"Tab"}, {"Файлы", "table with 3 rows"}));
     QVERIFY(Hear({"Down"}, {"f1.jpg"}));
-    QVERIFY(Hear({"shift+Down"}, {"f2.jpg, выбран"}));
-    QVERIFY(Hear({"ctrl+Down"}, {"f3.jpg, не выбран"}));
+    QVERIFY(Hear({"shift+Down"}, {"f2.jpg", "выбрано: 2"}));
+    QVERIFY(Hear({"ctrl+Down"}, {"f3.jpg", "не выбран"}));
     QVERIFY(Hear({"ctrl+space"}, {"selected"}));
     QVERIFY(Hear({"ctrl+space"}, {"unselected"}));
     QVERIFY(Hear({"ctrl+a"}, {"Выбраны все, 3"}));
@@ -240,7 +240,7 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"Return"}, {"В маске нет знака #"}));
     QVERIFY(Hear({"type:s##", "Tab"}, {"Первое значение: text"}));
     QVERIFY(Hear({"type:x", "Return"}, {"Первое значение — не число"}));
-    QVERIFY(Hear({"BackSpace", "type:5", "Return"}, {"percent", "Готово, переименовано файлов: 2"}));
+    QVERIFY(Hear({"BackSpace", "type:5", "Return"}, {"Готово, переименовано файлов: 2"}));
     QVERIFY(WaitFor([&] {
         return QDir(work + "/frames").entryList(QDir::Files, QDir::Name) == QStringList({"f1.jpg", "s05", "s06"});
     }));
@@ -248,9 +248,13 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"shift+Tab"}, {"s## selected"}));
     QVERIFY(Hear({"Tab"}, {"5 selected"}));
 
-    // Not once a field name.
-    for (const QString& utterance : Spoken())
+    // The transcript, for whoever reads the test's output.
+    qInfo().noquote() << "Orca said:\n" + Spoken().join('\n');
+    // Not once a field name; and no gauge read late, after the run put it back at 0.
+    for (const QString& utterance : Spoken()) {
         QVERIFY2(!kFieldName.match(utterance).hasMatch(), qPrintable(utterance));
+        QVERIFY2(!utterance.contains("percent"), qPrintable(utterance));
+    }
 }
 
 // A list of thousands is heard at once: its size when the focus lands on it,

@@ -8,12 +8,28 @@
         <translation>All selected, %1</translation>
     </message>
     <message>
-        <source>%1, выбран</source>
-        <translation>%1, selected</translation>
+        <source>папка выше открытой</source>
+        <translation>folder above the open one</translation>
     </message>
     <message>
-        <source>%1, не выбран</source>
-        <translation>%1, not selected</translation>
+        <source>открытая папка</source>
+        <translation>open folder</translation>
+    </message>
+    <message>
+        <source>вложенная папка</source>
+        <translation>folder inside</translation>
+    </message>
+    <message>
+        <source>выбрано: %1</source>
+        <translation>%1 selected</translation>
+    </message>
+    <message>
+        <source>выбран</source>
+        <translation>selected</translation>
+    </message>
+    <message>
+        <source>не выбран</source>
+        <translation>not selected</translation>
     </message>
 </context>
 <context>
