@@ -2,8 +2,10 @@
 // pixel row per step, and rolls it back up. No timer: each step serves the
 // queue once, so the window can be dragged while the picker slides.
 #include "Unit2/Unit2.h"
+#include "platform/accessibility.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
+#include "renaming/wording.h"
 
 namespace {
 
@@ -38,8 +40,10 @@ void ShutPicker(TForm1* f)
     Form2->Hide();
     PickerShown = false;
     f->Button1->ExpandedChanged();
-    // Back to the control that had the focus in the main window.
+    // Back to the control that had the focus in the main window; the focus
+    // landing there does not say where the picker went.
     f->FocusControl();
+    Announce(f, QString::fromStdString(Tr("Picker", "Выбор файлов закрыт")));
 }
 
 }  // namespace
@@ -61,8 +65,10 @@ void TForm1::NextWindowKey(TObject*)
 {
     // The picker is a part of the main window that the window manager's
     // switching leaves out, so F6 is the way between the two.
-    if (!PickerShown)
+    if (!PickerShown) {
+        Announce(this, QString::fromStdString(Tr("Picker", "Выбор файлов закрыт, его открывает «Выбрать файло»")));
         return;
+    }
     if (Form2->isActiveWindow())
         FocusControl();
     else

@@ -119,6 +119,7 @@ private slots:
     void directoryListSelectsOneEntry();
     void selectedFilesAreAddedToTheJobList();
     void openingAFolderIsTold();
+    void aShutPickerIsTold();
     void focusedEntry();
     void selectionChangesAreTold();
     void driveComboShowsItsDrives();
@@ -400,6 +401,21 @@ void AccessibilityTest::openingAFolderIsTold()
     Form2->OpenFolder(here + "/frames/sub");
     Form2->OpenFolder(here + "/frames");
     QTRY_COMPARE(EventLog::Notices(), (QStringList{"Открыта папка sub, 0 файлов", "Открыта папка frames, 2 файла"}));
+}
+
+// Shutting the picker, and F6 while it is shut, say where the picker is:
+// the focus landing back in the main window does not.
+void AccessibilityTest::aShutPickerIsTold()
+{
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Listening tool;
+    QTest::keyClick(Form1, Qt::Key_F6);
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QVERIFY(Form2->isVisible());
+    QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(EventLog::Notices(), (QStringList{"Выбор файлов закрыт, его открывает «Выбрать файло»", "Выбор файлов закрыт"}));
 }
 
 void AccessibilityTest::focusedEntry()

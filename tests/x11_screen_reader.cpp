@@ -247,6 +247,9 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     // Values are read whole: the pattern, and a first number of one digit.
     QVERIFY(Hear({"shift+Tab"}, {"s## selected"}));
     QVERIFY(Hear({"Tab"}, {"5 selected"}));
+    // Where the picker went is said as it shuts, and by F6 while it is shut.
+    QVERIFY(Hear({"Tab", "space"}, {"Выбрать файло", "Выбор файлов закрыт"}));
+    QVERIFY(Hear({"F6"}, {"Выбор файлов закрыт, его открывает «Выбрать файло»"}));
 
     // The transcript, for whoever reads the test's output.
     qInfo().noquote() << "Orca said:\n" + Spoken().join('\n');

@@ -362,6 +362,14 @@ Try &apos;moraven --help&apos; for more.
         <source>файл|файла|файлов</source>
         <translation>file|files</translation>
     </message>
+    <message>
+        <source>Выбор файлов закрыт</source>
+        <translation>File picker closed</translation>
+    </message>
+    <message>
+        <source>Выбор файлов закрыт, его открывает «Выбрать файло»</source>
+        <translation>File picker closed; “Pick files” opens it</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>
