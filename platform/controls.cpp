@@ -14,6 +14,8 @@ void PlaceControl(QWidget* control, const char* name, int left, int top, int wid
 TEdit::TEdit(QWidget* parent, const char* name) : QLineEdit(parent)
 {
     setObjectName(QString::fromLatin1(name));
+    // A pixel of ground between the text and the focus ring inside the border.
+    setTextMargins(1, 0, 1, 0);
     connect(this, &QLineEdit::textEdited, this, [this] { givenKept_ = false; });
     connect(this, &QLineEdit::textChanged, this, [this] { Fire(OnChange, this); });
 }

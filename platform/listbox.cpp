@@ -447,7 +447,8 @@ void TCustomListBox::PaintItem(QPainter& painter, const QRect& rect, int index)
     if (selected)
         painter.fillRect(rect, palette().color(QPalette::Highlight));
     painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-    painter.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, DisplayText(index));
+    // Clear of the focus ring, which takes the row's two outer pixels.
+    painter.drawText(rect.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter, DisplayText(index));
 }
 
 void TCustomListBox::paintEvent(QPaintEvent*)
@@ -468,11 +469,31 @@ void TCustomListBox::paintEvent(QPaintEvent*)
         PaintFocusFrame(painter, QRect(0, 0, viewport()->width(), itemHeight_));
 }
 
+bool TCustomListBox::event(QEvent* event)
+{
+    const bool handled = QAbstractScrollArea::event(event);
+    // A list with the focus rings its focused row, which runs along the
+    // border: the border goes the colour of the list's ground then, so that
+    // nothing grey lies beside the ring.
+    if (event->type() == QEvent::Paint && hasFocus()) {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Base));
+        for (int inset = 0; inset < frameWidth(); ++inset)
+            painter.drawRect(rect().adjusted(inset, inset, -1 - inset, -1 - inset));
+    }
+    return handled;
+}
+
 void TCustomListBox::PaintFocusFrame(QPainter& painter, const QRect& row) const
 {
-    painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DotLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(row.adjusted(0, 0, -1, -1));
+    // A solid ring two pixels wide in white, which stands out at least 3:1
+    // from the list's black and from the blue of a selected row alike, on
+    // either side of it.
+    const QColor ring = Qt::white;
+    painter.fillRect(QRect(row.left(), row.top(), row.width(), 2), ring);
+    painter.fillRect(QRect(row.left(), row.bottom() - 1, row.width(), 2), ring);
+    painter.fillRect(QRect(row.left(), row.top() + 2, 2, row.height() - 4), ring);
+    painter.fillRect(QRect(row.right() - 1, row.top() + 2, 2, row.height() - 4), ring);
 }
 
 void TCustomListBox::SelectRange(int from, int to)

@@ -107,6 +107,7 @@ protected:
     // sorted order, equal names in the order they were added.
     std::vector<uint32_t> SortedInOrder(const NameArena& names) const;
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

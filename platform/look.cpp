@@ -11,8 +11,11 @@
 
 namespace {
 
-// Fusion draws a focus frame only after a key has moved the focus, and then as
-// a faint tint; on black, or on a default button's frame, it can't be seen.
+// The focus is drawn as a solid ring two pixels wide, on every control that
+// can take it and only on the one that has it. Fusion draws it only after a
+// key has moved the focus, and then as a one-pixel tint that on black, or on
+// a default button's frame, can't be seen; an edit's focus was its grey border
+// turning blue, 1.5:1 against the grey.
 class ProgramStyle : public QProxyStyle {
 public:
     ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -33,20 +36,64 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
-        if (element != PE_FrameFocusRect) {
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element == PE_FrameFocusRect) {
+            // In the control's own text colour, against its own ground: lime
+            // on black beside a check box, the caption's black on a button's face.
+            const QPalette::ColorRole role =
+                widget && widget->inherits("QAbstractButton") && !widget->inherits("QCheckBox") ? QPalette::ButtonText
+                                                                                                 : QPalette::WindowText;
+            DrawFocusRing(painter, option->rect, option->palette.color(role));
             return;
         }
-        // A dotted frame in the control's own text colour: lime on black for
-        // check boxes, the caption's colour on a button's face.
-        const QPalette::ColorRole role =
-            widget && widget->inherits("QAbstractButton") && !widget->inherits("QCheckBox") ? QPalette::ButtonText
-                                                                                             : QPalette::WindowText;
+        if (element == PE_FrameLineEdit && (option->state & State_HasFocus)) {
+            DrawFocusedFrame(painter, option, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        if (control == CC_ComboBox && (option->state & State_HasFocus))
+            DrawFocusedFrame(painter, option, widget);
+    }
+
+private:
+    // Two pixels wide, just inside rect.
+    static void DrawFocusRing(QPainter* painter, const QRect& rect, const QColor& color)
+    {
         painter->save();
-        painter->setPen(QPen(option->palette.color(role), 1, Qt::DotLine));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(color);
+        const QRect outer = rect;
+        const QRect inner = rect.adjusted(2, 2, -2, -2);
+        painter->drawRect(QRect(outer.left(), outer.top(), outer.width(), 2));
+        painter->drawRect(QRect(outer.left(), inner.bottom() + 1, outer.width(), 2));
+        painter->drawRect(QRect(outer.left(), inner.top(), 2, inner.height()));
+        painter->drawRect(QRect(inner.right() + 1, inner.top(), 2, inner.height()));
         painter->restore();
+    }
+
+    // A framed field with the focus: its grey border goes the colour of its
+    // ground, and the ring in its text colour runs just inside it, so the ring
+    // has the ground on both sides. Only the part of the field in sight counts:
+    // a field partly covered by the one below keeps its ring above it.
+    static void DrawFocusedFrame(QPainter* painter, const QStyleOption* option, const QWidget* widget)
+    {
+        QRect frame = option->rect;
+        if (widget) {
+            const QRect seen = widget->visibleRegion().boundingRect();
+            if (!seen.isEmpty())
+                frame &= seen;
+        }
+        painter->save();
+        painter->setPen(QPen(option->palette.color(QPalette::Base), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(frame.adjusted(0, 0, -1, -1));
+        painter->restore();
+        DrawFocusRing(painter, frame.adjusted(1, 1, -1, -1), option->palette.color(QPalette::Text));
     }
 };
 

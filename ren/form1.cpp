@@ -106,7 +106,7 @@ void TForm1::CreateControls()
     Edit1 = MakeEdit(this, "Edit1", 280, 32, 129, 21);
     // Edit2 covers the pattern's lowest five rows: the text is set above them,
     // so an underscore and the descenders of the one name that must be exact show.
-    Edit1->setTextMargins(0, 0, 0, 5);
+    Edit1->setTextMargins(1, 0, 1, 5);
     Button2 = new TButton(this, "Button2", Tr("Main window", "Переименовать"));
     PlaceControl(Button2, "Button2", 176, 120, 97, 25);
     Edit2 = MakeEdit(this, "Edit2", 280, 48, 129, 21);

@@ -219,24 +219,24 @@ void MainWindowTest::tabFollowsTheTabOrder()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->c4));
 }
 
-// Tab stops on the job list even while it is empty; the dotted frame of its
+// Tab stops on the job list even while it is empty; the focus ring on its
 // first row shows where the keyboard is.
 void MainWindowTest::focusOnTheEmptyJobListIsSeen()
 {
     QApplication::setActiveWindow(Form1);
     QVERIFY(QTest::qWaitForWindowActive(Form1));
-    const auto redInFirstRow = [] {
+    const auto ringInFirstRow = [] {
         const QImage shot = Form1->List1->viewport()->grab().toImage();
-        int red = 0;
+        int ring = 0;
         for (int x = 0; x < shot.width(); ++x)
-            red += shot.pixelColor(x, 0) == QColor(Qt::red);
-        return red;
+            ring += shot.pixelColor(x, 0) == QColor(Qt::white);
+        return ring;
     };
-    QCOMPARE(redInFirstRow(), 0);
+    QCOMPARE(ringInFirstRow(), 0);
     Form1->Button2->setFocus();
     QTest::keyClick(Form1->Button2, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->List1));
-    QVERIFY(redInFirstRow() > 10);
+    QVERIFY(ringInFirstRow() > 10);
 }
 
 void MainWindowTest::enterAndEsc_data()
