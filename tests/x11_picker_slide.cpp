@@ -67,12 +67,14 @@ bool Docked(const QString& mainId, const QString& pickerId)
 }
 
 // Whether the job list's red text shows within the rectangle of the main window.
-bool RedWithin(const QRect& rect)
+// The job list's one entry: its name in red, or, once the double-click that
+// folds the list has selected it, the selection's blue.
+bool EntryWithin(const QRect& rect)
 {
     const QImage screen = GrabScreen();
     for (int y = rect.top(); y <= rect.bottom(); ++y)
         for (int x = rect.left(); x <= rect.right(); ++x)
-            if (IsRed(screen.pixel(x, y)))
+            if (IsRed(screen.pixel(x, y)) || screen.pixel(x, y) == qRgb(48, 140, 198))
                 return true;
     return false;
 }
@@ -176,7 +178,7 @@ void RealPickerSlideTest::windowManagerCanNeitherResizeNorMaximize()
 
 void RealPickerSlideTest::staysDockedThroughAFoldAndAnUnfold()
 {
-    // A frame in the job list, so that its red name shows where the list is.
+    // A frame in the job list, so that its entry shows where the list is.
     QTemporaryDir folder;
     QFile frame(folder.path() + "/frame0001.png");
     QVERIFY(frame.open(QIODevice::WriteOnly));
@@ -186,14 +188,14 @@ void RealPickerSlideTest::staysDockedThroughAFoldAndAnUnfold()
     QVERIFY(!mainId.isEmpty());
     QTest::qWait(300);
     const QPoint main = WindowGeometry(mainId).topLeft();
-    QTRY_VERIFY(RedWithin(QRect(main + QPoint(10, 34), QSize(160, 12))));
+    QTRY_VERIFY(EntryWithin(QRect(main + QPoint(10, 34), QSize(160, 12))));
     const QString pickerId = TogglePicker(main, true);
     QVERIFY2(!pickerId.isEmpty(), "the picker never showed");
 
     // Folding: the window grows by 60 rows and the list slides into the strip at its bottom.
     Click(main.x() + 60, main.y() + 40, 2);
     QVERIFY(WaitUntil([&] { return WindowGeometry(mainId).height() == 286; }));
-    QVERIFY(WaitUntil([&] { return RedWithin(QRect(main + QPoint(10, 232), QSize(390, 12))); }));
+    QVERIFY(WaitUntil([&] { return EntryWithin(QRect(main + QPoint(10, 232), QSize(390, 12))); }));
     // Late reports of the window manager must not move the picker off.
     QTest::qWait(1000);
     QVERIFY2(Docked(mainId, pickerId), "the picker is not docked after a fold");
@@ -201,7 +203,7 @@ void RealPickerSlideTest::staysDockedThroughAFoldAndAnUnfold()
 
     Click(main.x() + 60, main.y() + 250, 2);
     QVERIFY(WaitUntil([&] { return WindowGeometry(mainId).height() == kMainHeight; }));
-    QVERIFY(WaitUntil([&] { return RedWithin(QRect(main + QPoint(10, 34), QSize(160, 12))); }));
+    QVERIFY(WaitUntil([&] { return EntryWithin(QRect(main + QPoint(10, 34), QSize(160, 12))); }));
     QTest::qWait(1000);
     QVERIFY2(Docked(mainId, pickerId), qPrintable(QString("the picker is at %1, the main window ends at %2")
                                                       .arg(WindowGeometry(pickerId).top())
