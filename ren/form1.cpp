@@ -160,8 +160,10 @@ void TForm1::CreateControls()
     NameForReaders(*this);
 
     // The job list is a Tab stop in its designed place, after "Переименовать".
+    // The calculator's result follows "Посчитать", which makes it: from the
+    // button, the next Tab reads what it gave.
     const QList<QWidget*> tabOrder = {Edit1, Edit2, Button1, Button2, List1, c5, c1, c2, c3, c4, c6,
-                                      Edit3, Edit4, Frmt, mint, sect, msect, Button4, Button3, BitBtn1};
+                                      Edit4, Frmt, mint, sect, msect, Button4, Edit3, Button3, BitBtn1};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }

@@ -197,8 +197,8 @@ void MainWindowTest::tabFollowsTheTabOrder()
     QApplication::setActiveWindow(Form1);
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     Form1->Edit1->setFocus();
-    const QStringList expected = {"Edit2", "Button1", "Button2", "List1", "c5", "c1", "c2", "c3", "c6", "Edit3",
-                                  "Edit4", "Frmt", "mint", "sect", "msect", "Button4", "Button3", "BitBtn1", "Edit1"};
+    const QStringList expected = {"Edit2", "Button1", "Button2", "List1", "c5", "c1", "c2", "c3", "c6", "Edit4",
+                                  "Frmt", "mint", "sect", "msect", "Button4", "Edit3", "Button3", "BitBtn1", "Edit1"};
     QStringList actual;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
