@@ -273,6 +273,10 @@ private:
         summary_->setText(Shown(Summary(in_, found)));
         natural_->setEnabled(found.disorder.count != 0);
         model_.Show(&in_);
+        // The first row is the table's current one, so that the focus landing
+        // on the table reads a file and its new name, not the table alone.
+        if (model_.rowCount({}) > 0)
+            table_->selectionModel()->setCurrentIndex(model_.index(0, 0), QItemSelectionModel::NoUpdate);
     }
 
     // Both lists by value, the job list sorted: the one click the disorder line offers.

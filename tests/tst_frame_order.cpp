@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QAccessible>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -221,6 +222,10 @@ void FrameOrderTest::previewByKeyboard()
     QVERIFY(!QApplication::activeModalWidget());
     QDialog* dialog = PreviewByKey();
     QVERIFY(dialog);
+    // The focus lands on the first file, which a screen reader reads with its new name.
+    QAccessibleInterface* first = QAccessible::queryAccessibleInterface(dialog->findChild<QTableView*>())->focusChild();
+    QVERIFY(first);
+    QCOMPARE(first->text(QAccessible::Name), QStringLiteral("shot_1.png"));
 
     // Esc closes it, and so does Enter on "Закрыть"; nothing is renamed.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
