@@ -32,18 +32,6 @@ std::string WideText(Wide value)
     return digits;
 }
 
-// The image reader takes '%' as the start of a number's format.
-std::string PercentEscaped(const std::string& literal)
-{
-    std::string out;
-    for (char c : literal) {
-        out += c;
-        if (c == '%')
-            out += '%';
-    }
-    return out;
-}
-
 bool Ascii(const std::string& text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c > 0x1f && c < 0x7f; });

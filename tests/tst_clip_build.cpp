@@ -58,17 +58,6 @@ std::string Numbered(const std::string& prefix, int number, const std::string& s
     return prefix + std::string(4 - digits.size(), '0') + digits + suffix;
 }
 
-std::optional<QByteArray> Run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments.join(' ') << "failed:" << process.readAllStandardError();
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput();
-}
-
 // The clip as a player reads it: each frame's shade and its time, as a
 // fraction of a second exactly (its timestamp times the stream's time base).
 struct Decoded {
@@ -81,9 +70,9 @@ struct Decoded {
 std::optional<Decoded> Decode(const QString& clip)
 {
     const std::optional<QByteArray> pixels =
-        Run("ffmpeg", {"-v", "error", "-nostdin", "-i", clip, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+        RunTool("ffmpeg", {"-v", "error", "-nostdin", "-i", clip, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     const std::optional<QByteArray> probed =
-        Run("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+        RunTool("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
                         "stream=time_base:frame=pts:format=duration", "-of", "json", clip});
     if (!pixels || !probed || pixels->size() % kFrameBytes != 0)
         return std::nullopt;
