@@ -8,11 +8,13 @@
 #include "support/fixture.h"
 
 #include "Unit2/Unit2.h"
+#include "engine/profile.h"
 #include "ren/ren.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -159,9 +161,10 @@ private slots:
     void lastRunsFramesBesideAnExistingClip();
     void stoppedBuildLeavesNothing();
     void failedOrMissingEncoderIsTold();
+    void boxKeepsItsLastChoiceInTheSettings();
 
 private:
-    QDialog* BoxFromPreview();
+    QDialog* BoxFromPreview(bool addFrames = true);
     std::unique_ptr<Fixture> fixture;
 };
 
@@ -176,10 +179,12 @@ void ClipBuildTest::init()
 }
 
 // The frames into the job list, then "Собрать ролик" in the preview.
-QDialog* ClipBuildTest::BoxFromPreview()
+QDialog* ClipBuildTest::BoxFromPreview(bool addFrames)
 {
-    Form2->N1->trigger();
-    QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    if (addFrames) {
+        Form2->N1->trigger();
+        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    }
     Form1->N2->trigger();
     QDialog* preview = ModalBox();
     QPushButton* clip = preview ? Called<QPushButton>(preview, "Собрать ролик") : nullptr;
@@ -340,6 +345,36 @@ void ClipBuildTest::failedOrMissingEncoderIsTold()
     QCOMPARE(fixture->boxes.size(), size_t(2));
     QVERIFY2(fixture->boxes[1].text.find("sudo apt install ffmpeg") != std::string::npos, fixture->boxes[1].text.c_str());
     QVERIFY(FolderNow() == before);
+}
+
+void ClipBuildTest::boxKeepsItsLastChoiceInTheSettings()
+{
+    const auto chosen = [](QDialog* box) {
+        return std::make_pair(Called<QRadioButton>(box, "Для монтажа: без потерь, FFV1 в MKV")->isChecked(),
+                              Called<QCheckBox>(box, "Держать предыдущий кадр")->isChecked());
+    };
+    // A settings file from before the box: a clip for sharing, holes held.
+    const std::string settings = ProfileFilePath("renamer.ini");
+    QVERIFY(QDir().mkpath(QString::fromStdString(settings.substr(0, settings.rfind('/')))));
+    WriteFile(settings, "[Main]\nMask=shot####\n");
+    ReadSettings();
+    QDialog* box = BoxFromPreview();
+    QVERIFY(box);
+    QCOMPARE(chosen(box), std::make_pair(false, true));
+
+    // What "Собрать" was pressed with is what the box offers after a restart
+    // (ffmpeg is not even needed for that).
+    QVERIFY(FillBox(box, "25", false, false));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "");
+    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    qputenv("PATH", path);
+    box->close();
+    QVERIFY(SaveSettingsOnTheWayOut(false));
+    ReadSettings();
+    box = BoxFromPreview(false);
+    QVERIFY(box);
+    QCOMPARE(chosen(box), std::make_pair(true, false));
 }
 
 QTEST_MAIN(ClipBuildTest)
