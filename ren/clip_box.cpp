@@ -54,7 +54,7 @@ public:
                                    {CountOf(frames_.numbers.size(), Tr("Clip", "кадр|кадра|кадров")),
                                     std::to_string(first), std::to_string(last), frames_.folder});
         if (frames_.Missing())
-            about += " " + Filled(Tr("Clip", "Пропущено номеров: %1."), {std::to_string(frames_.Missing())});
+            about.append(" ").append(Filled(Tr("Clip", "Пропущено номеров: %1."), {std::to_string(frames_.Missing())}));
         about_ = Label(about);
 
         output_ = new QLineEdit(this);
@@ -107,7 +107,7 @@ public:
         connect(hold_, &QCheckBox::toggled, this, refresh);
         connect(rate_, &QLineEdit::textChanged, this, refresh);
         connect(build_, &QPushButton::clicked, this, [this] { Application->Dispatch([this] { Build(); }); });
-        connect(cancel_, &QPushButton::clicked, this, [this] { Application->Dispatch([this] { reject(); }); });
+        connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
         Refresh();
         rate_->setFocus();
     }
@@ -116,10 +116,12 @@ public:
     // close the box otherwise.
     void reject() override
     {
-        if (encoding_)
-            stop_ = true;
-        else
-            QDialog::reject();
+        Application->Dispatch([this] {
+            if (encoding_)
+                stop_ = true;
+            else
+                QDialog::reject();
+        });
     }
 
 protected:

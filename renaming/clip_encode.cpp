@@ -39,7 +39,10 @@ bool Ascii(const std::string& text)
 
 std::string TwoDigits(uint64_t n)
 {
-    return (n < 10 ? "0" : "") + std::to_string(n);
+    std::string digits = std::to_string(n);
+    if (digits.size() < 2)
+        digits.insert(digits.begin(), '0');
+    return digits;
 }
 
 }  // namespace
