@@ -2,6 +2,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/application.h"
+#include "platform/form.h"
 #include "platform/look.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
@@ -269,6 +270,10 @@ QDialog* OpenClipBox(const NumberedFramesReading& frames)
         return nullptr;
     }
     auto* box = new ClipBox(*frames.frames);
+    // Beneath the main window, where the picker slides out: the gauge that
+    // shows the build's progress stays in view.
+    const QRect main = Form1->frameGeometry();
+    box->move(TForm::FitOnScreen(QRect(QPoint(main.left(), main.bottom() + 1), box->size())));
     box->show();
     box->activateWindow();
     return box;

@@ -1,5 +1,6 @@
 // "Собрать ролик" on a real desktop: after a run, the job list's menu
-// (right-click) opens the box, Enter builds, Esc stops the build part-way;
+// (right-click) opens the box beside the gauge, Enter builds with the gauge
+// filling, Esc stops the build part-way;
 // the folder then holds the frames as they were and no clip, and Esc again
 // closes the box.
 #include "support/encoder.h"
@@ -28,6 +29,20 @@ QStringList Held(const QString& folder)
         held << name + " " + QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex();
     }
     return held;
+}
+
+// The gauge on the main window, and how many of its pixels its blue bar fills.
+constexpr QRect kGauge(176, 72, 225, 17);
+int GaugeFilled(const QPoint& main)
+{
+    const QImage screen = GrabScreen();
+    int blue = 0;
+    for (int y = kGauge.top() + 2; y < kGauge.bottom() - 1; ++y)
+        for (int x = kGauge.left() + 2; x < kGauge.right() - 1; ++x) {
+            const QRgb c = screen.pixel(main + QPoint(x, y));
+            blue += qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60;
+        }
+    return blue;
 }
 
 bool Encoding(const QString& folder)
@@ -79,9 +94,11 @@ void RealClipBuildTest::escStopsTheBuildAndLeavesTheFrames()
     const QString box = WaitForWindow("Собрать ролик", kPatience);
     QVERIFY2(!box.isEmpty(), "the menu item opened no box");
 
+    // The box stands clear of the main window, whose gauge shows the build going.
+    QVERIFY(!WindowGeometry(box).intersects(QRect(main + kGauge.topLeft(), kGauge.size())));
     PressKeys({"Return"});
     QVERIFY2(WaitFor([&] { return Encoding(frames); }, kPatience), "Enter in the box started no build");
-    QTest::qWait(300);
+    QVERIFY2(WaitFor([&] { return GaugeFilled(main) > 0; }, kPatience), "the gauge showed no progress");
     PressKeys({"Escape"});
     QVERIFY2(WaitFor([&] { return !Encoding(frames); }, kPatience), "Esc did not stop the build");
     QCOMPARE(Held(frames), before);
