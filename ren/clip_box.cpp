@@ -191,13 +191,21 @@ private:
         Announce(this, Text(Filled(Tr("Clip", "Собираю ролик: %1"),
                                    {CountOf(size_t(total), Tr("Clip", "кадр|кадра|кадров"))})));
         ProgressPace pace(ProgressPace::Clock::now());
-        const ClipOutcome outcome = BuildClip(frames_, *rate.rate, choice, [&](uint64_t done) {
-            Form1->Gauge1->SetProgress(int(std::min(done, total) * 100 / total));
-            if (pace.Due(ProgressPace::Clock::now()))
-                Announce(this, Text(Filled(Tr("Run", "Сделано %1 из %2"), {std::to_string(done), totalText})));
-            Application->ProcessMessages();
-            return !stop_ && !StopRequested;
-        });
+        ClipOutcome outcome;
+        try {
+            outcome = BuildClip(frames_, *rate.rate, choice, [&](uint64_t done) {
+                Form1->Gauge1->SetProgress(int(std::min(done, total) * 100 / total));
+                if (pace.Due(ProgressPace::Clock::now()))
+                    Announce(this, Text(Filled(Tr("Run", "Сделано %1 из %2"), {std::to_string(done), totalText})));
+                Application->ProcessMessages();
+                return !stop_ && !StopRequested;
+            });
+        } catch (...) {
+            // The window is not left locked behind the report.
+            UnlockInputs();
+            SetEncoding(false);
+            throw;
+        }
         UnlockInputs();
         SetEncoding(false);
         if (StopRequested)
@@ -239,11 +247,15 @@ private:
         case ClipOutcome::Failed:
             said = Tr("Clip", "ffmpeg не собрал ролик; кадры не тронуты. Что он сказал, в подробностях.");
             break;
+        case ClipOutcome::NotWritten:
+            said = Filled(Tr("Clip", "Ролик не записать в «%1»: %2"), {frames_.folder, outcome.why});
+            break;
         }
         Announce(this, Text(said));
         note_->setText(Text(said));
         if (outcome.what != ClipOutcome::Stopped)
-            Application->MessageBox(said, caption, MB_OK, {}, {}, outcome.why);
+            Application->MessageBox(said, caption, MB_OK, {}, {},
+                                    outcome.what == ClipOutcome::Failed ? outcome.why : std::string());
         Refresh();
         note_->setText(Text(said));
     }

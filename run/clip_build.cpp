@@ -105,7 +105,7 @@ ClipOutcome Land(Scratch& scratch, const std::string& folder, const std::string&
             return built;
         }
         if (errno != EEXIST)
-            return {ClipOutcome::Failed, {}, 0, FailureReason(errno)};
+            return {ClipOutcome::NotWritten, {}, 0, FailureReason(errno)};
     }
 }
 
@@ -129,12 +129,12 @@ ClipOutcome BuildClip(const NumberedFrames& frames, const FrameRate& rate, ClipC
 
     QTemporaryFile list(QDir::tempPath() + QStringLiteral("/moraven-frames-XXXXXX.ffconcat"));
     if (ReadsFrameList(frames) && !WriteListFile(list, frames, rate, choice.holdHoles))
-        return {ClipOutcome::Failed, {}, 0, list.errorString().toStdString()};
+        return {ClipOutcome::NotWritten, {}, 0, list.errorString().toStdString()};
 
     const std::string extension = ClipExtension(choice.kind);
     Scratch scratch(frames.folder, extension);
     if (!scratch.Made())
-        return {ClipOutcome::Failed, {}, 0, FailureReason(scratch.Error())};
+        return {ClipOutcome::NotWritten, {}, 0, FailureReason(scratch.Error())};
 
     QStringList arguments;
     for (const std::string& argument :

@@ -14,12 +14,13 @@ struct ClipOutcome {
     enum What {
         Built,      // the clip is in place under `name`
         Stopped,    // the user stopped it; nothing is left
-        Failed,     // ffmpeg or the file system failed: `why`; nothing is left
+        Failed,     // ffmpeg failed: `why` holds its last lines of error; nothing is left
+        NotWritten, // the folder took no clip: `why` says why; nothing is left
         NoEncoder,  // ffmpeg is not installed
     } what = Failed;
     std::string name;     // Built: the clip's name in the frames' folder
     int64_t bytes = 0;    // Built: its size
-    std::string why;      // Failed: ffmpeg's last lines of error, or the file system's reason
+    std::string why;      // Failed, NotWritten: why, in ffmpeg's or the system's words
 };
 
 // The first of "clip.mp4", "clip-2.mp4", "clip-3.mp4", … that names nothing in

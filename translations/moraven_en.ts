@@ -133,6 +133,10 @@
         <source>Ролик не собрать. %1</source>
         <translation>The clip can’t be built. %1</translation>
     </message>
+    <message>
+        <source>Ролик не записать в «%1»: %2</source>
+        <translation>The clip can’t be written in “%1”: %2</translation>
+    </message>
 </context>
 <context>
     <name>Clip command</name>
