@@ -170,7 +170,8 @@ private:
         const ClipChoice choice = Choice();
         output_->setText(Text(FreeClipName(frames_.folder, ClipExtension(choice.kind))));
         const FrameRateReading rate = ReadFrameRate(rate_->text().toStdString());
-        shorter_->setText(rate.rate && !choice.holdHoles ? Text(ShorterWithoutHolding(frames_, *rate.rate)) : QString());
+        shorter_->setText(rate.rate && !choice.holdHoles ? Text(ShorterWithoutHolding(frames_, *rate.rate))
+                                                         : QString());
         shorter_->setVisible(!shorter_->text().isEmpty());
         note_->setText(rate.rate ? QString() : Text(rate.refusal));
         build_->setEnabled(rate.rate.has_value());

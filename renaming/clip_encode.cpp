@@ -97,7 +97,8 @@ void WriteFrameList(const NumberedFrames& frames, const FrameRate& rate, bool ho
         const uint64_t slot = holdHoles ? numbers[i] - numbers[0] : i;
         const uint64_t next = holdHoles ? numbers[i + 1] - numbers[0] : i + 1;
         const uint64_t lasts = MicrosecondsAt(next, rate) - MicrosecondsAt(slot, rate);
-        line = "duration " + std::to_string(lasts / 1000000) + "." + std::to_string(1000000 + lasts % 1000000).substr(1);
+        line = "duration " + std::to_string(lasts / 1000000) + "." +
+               std::to_string(1000000 + lasts % 1000000).substr(1);
         write(line);
     }
 }

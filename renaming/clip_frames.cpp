@@ -100,7 +100,8 @@ NumberedFramesReading FramesOfRun(const RunPlan& plan, const std::function<bool(
     std::string folder = plan.header.folder;
     std::string prefix = pattern.substr(0, firstPlace);
     if (const size_t slash = prefix.rfind('/'); slash != std::string::npos) {
-        folder = prefix[0] == '/' ? prefix.substr(0, std::max<size_t>(slash, 1)) : folder + "/" + prefix.substr(0, slash);
+        folder = prefix[0] == '/' ? prefix.substr(0, std::max<size_t>(slash, 1))
+                                  : folder + "/" + prefix.substr(0, slash);
         prefix.erase(0, slash + 1);
     }
     FrameCollector frames(folder, prefix, afterPlaces - firstPlace);

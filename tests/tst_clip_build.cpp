@@ -118,7 +118,8 @@ bool FillBox(QDialog* box, const QString& rate, bool sharing, bool hold)
     if (!box || box->windowTitle() != "Собрать ролик")
         return false;
     QLineEdit* rateEdit = EditLabelled(box, "Framerate");
-    QRadioButton* kind = Called<QRadioButton>(box, sharing ? "Для показа: H.264 в MP4" : "Для монтажа: без потерь, FFV1 в MKV");
+    QRadioButton* kind =
+        Called<QRadioButton>(box, sharing ? "Для показа: H.264 в MP4" : "Для монтажа: без потерь, FFV1 в MKV");
     QCheckBox* holdBox = Called<QCheckBox>(box, "Держать предыдущий кадр");
     if (!rateEdit || !kind || !holdBox)
         return false;
@@ -231,7 +232,8 @@ void ClipBuildTest::clipFromNumberedFrames()
 
     QCOMPARE(fixture->boxes.size(), size_t(1));
     const int frames = hold ? kLast : kLast - int(kDropped.size());
-    QVERIFY2(fixture->boxes[0].text.find("«" + name.toStdString() + "», " + std::to_string(frames)) != std::string::npos,
+    const std::string told = "«" + name.toStdString() + "», " + std::to_string(frames);
+    QVERIFY2(fixture->boxes[0].text.find(told) != std::string::npos,
              fixture->boxes[0].text.c_str());
 
     const std::optional<Decoded> clip = Decode(fixture->Dir() + "/" + name);
@@ -251,7 +253,11 @@ void ClipBuildTest::clipFromNumberedFrames()
         QVERIFY2(std::abs(clip->shades[k] - expected[k]) <= tolerance,
                  qPrintable(QString("frame %1 has shade %2, not %3").arg(k).arg(clip->shades[k]).arg(expected[k])));
         QVERIFY2(AtItsTime(*clip, k, rateNum, rateDen),
-                 qPrintable(QString("frame %1 at pts %2 in %3/%4").arg(k).arg(clip->pts[k]).arg(clip->timeBaseNum).arg(clip->timeBaseDen)));
+                 qPrintable(QString("frame %1 at pts %2 in %3/%4")
+                                .arg(k)
+                                .arg(clip->pts[k])
+                                .arg(clip->timeBaseNum)
+                                .arg(clip->timeBaseDen)));
     }
     QVERIFY2(std::abs(clip->duration - double(frames) * double(rateDen) / double(rateNum)) < 0.002,
              qPrintable(QString::number(clip->duration)));
@@ -268,7 +274,8 @@ void ClipBuildTest::lastRunsFramesBesideAnExistingClip()
     // Unnumbered captures renamed by a run; a clip of the user's is in the folder.
     for (int n = 1; n <= kLast; ++n)
         if (!kDropped.count(n))
-            QVERIFY(std::rename(Numbered("shot", n, ".ppm").c_str(), ("capture " + std::to_string(n) + ".ppm").c_str()) == 0);
+            QVERIFY(std::rename(Numbered("shot", n, ".ppm").c_str(),
+                                ("capture " + std::to_string(n) + ".ppm").c_str()) == 0);
     Form2->RereadFolder();
     Form2->N4->trigger();
     Form2->N1->trigger();
@@ -343,7 +350,8 @@ void ClipBuildTest::failedOrMissingEncoderIsTold()
     QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
     qputenv("PATH", path);
     QCOMPARE(fixture->boxes.size(), size_t(2));
-    QVERIFY2(fixture->boxes[1].text.find("sudo apt install ffmpeg") != std::string::npos, fixture->boxes[1].text.c_str());
+    QVERIFY2(fixture->boxes[1].text.find("sudo apt install ffmpeg") != std::string::npos,
+             fixture->boxes[1].text.c_str());
     QVERIFY(FolderNow() == before);
 }
 

@@ -66,7 +66,8 @@ void ClipFramesTest::framesOfRunSkipFramesNoLongerThere()
     plan.header.folder = "/clips";
     plan.header.naming.pattern = "out/shot###";
     for (int i = 0; i < 5; ++i)
-        plan.entries.push_back({i, "c" + std::to_string(i), "out/shot00" + std::to_string(i + 1), {}, false, {}, false, false});
+        plan.entries.push_back(
+            {i, "c" + std::to_string(i), "out/shot00" + std::to_string(i + 1), {}, false, {}, false, false});
     const NumberedFramesReading read =
         FramesOfRun(plan, [](const std::string& path) { return path != "/clips/out/shot003"; });
     QVERIFY2(read.frames, read.refusal.c_str());

@@ -81,7 +81,8 @@ void RealClipBuildTest::escStopsTheBuildAndLeavesTheFrames()
     QVERIFY2(!mainId.isEmpty(), "the main window never showed");
     const QPoint main = WindowGeometry(mainId).topLeft();
     Click(main + kRename);
-    QVERIFY2(WaitFor([&] { return QFile::exists(frames + QString("/shot%1.png").arg(kFrames, 4, 10, QChar('0'))); }, kPatience),
+    const QString lastFrame = frames + QString("/shot%1.png").arg(kFrames, 4, 10, QChar('0'));
+    QVERIFY2(WaitFor([&] { return QFile::exists(lastFrame); }, kPatience),
              "the run did not rename the captures");
     QTest::qWait(500);
     const QStringList before = Held(frames);
