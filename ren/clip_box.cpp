@@ -221,8 +221,8 @@ private:
         for (QWidget* input : std::initializer_list<QWidget*>{rate_, sharing_, editing_, hold_, build_})
             input->setEnabled(!on);
         cancel_->setText(Text(on ? Tr("Clip", "Остановить") : Tr("Clip", "Отмена")));
-        if (on)
-            cancel_->setFocus();
+        // Locking moves the focus to the stop; after, it goes back where the build began.
+        (on ? static_cast<QWidget*>(cancel_) : rate_)->setFocus();
         note_->setText(on ? Text(Tr("Clip", "Ролик собирается; Esc остановит.")) : QString());
     }
 

@@ -42,7 +42,7 @@ constexpr int kPatience = 60000;
 // Field names as the code knows the controls: none is ever for a listener.
 const QRegularExpression kFieldName(
     "\\b(Form[12]|Edit[1-4]|Button[1-4]|BitBtn1|Label[1-8]|List1|File1|dir1|drive1|Gauge1|CheckBox1|Shape[12]|"
-    "c[1-6]|Frmt|mint|sect|msect|PopupMenu[12]|N[1-3])\\b");
+    "c[1-6]|Frmt|mint|sect|msect|PopupMenu[12]|N[1-5]|ClipBox)\\b");
 
 void Keys(const QStringList& keys)
 {
@@ -233,6 +233,16 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     // Values are read whole: the pattern, and a first number of one digit.
     QVERIFY(Hear({"shift+Tab"}, {"s## selected"}));
     QVERIFY(Hear({"Tab"}, {"5 selected"}));
+
+    // "Собрать ролик", the menu's last item, over the run's frames: the box
+    // is read with what it builds, and the build's end is heard (these frames
+    // are no pictures, so ffmpeg fails at once, and its end is told over its start).
+    QVERIFY(Hear({"Tab", "Tab", "Tab"}, {"Список файлов"}));
+    QVERIFY(Hear({"shift+F10", "Up"}, {"Собрать ролик"}));
+    QVERIFY(Hear({"Return"}, {"Собрать ролик dialog 2 кадра с номерами от 5 до 6", "Framerate"}));
+    QVERIFY(Hear({"Return"}, {"notification ffmpeg не собрал ролик"}));
+    QVERIFY(Hear({"Return"}, {"Framerate"}));
+    QVERIFY(Hear({"Escape"}, {"Moraven frame"}));
 
     // Not once a field name.
     for (const QString& utterance : Spoken())
