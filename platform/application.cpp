@@ -173,10 +173,10 @@ void TApplication::Terminate()
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int buttons,
-                             const std::string& okDoes, const std::string& cancelDoes)
+                             const std::string& okDoes, const std::string& cancelDoes, const std::string& details)
 {
     if (answerer_)
-        return answerer_({BoxRequest::Question, caption, text});
+        return answerer_({BoxRequest::Question, caption, text, details});
     const bool okCancel = (buttons & MB_OKCANCEL) != 0;
     QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
                     okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, BoxOwner());
@@ -186,6 +186,8 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
         ok->setAccessibleDescription(QString::fromStdString(okDoes));
     if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
         cancel->setAccessibleDescription(QString::fromStdString(cancelDoes));
+    if (!details.empty())
+        box.setDetailedText(QString::fromStdString(details));
     return RunBox(box) == QMessageBox::Ok ? IDOK : IDCANCEL;
 }
 
@@ -195,7 +197,7 @@ void TApplication::ShowException(const std::string& message)
     if (text.empty() || text.back() != '.')
         text += '.';
     if (answerer_) {
-        answerer_({BoxRequest::ErrorReport, Title(), text});
+        answerer_({BoxRequest::ErrorReport, Title(), text, {}});
         return;
     }
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title()), QString::fromStdString(text),

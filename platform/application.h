@@ -27,6 +27,7 @@ struct BoxRequest {
     enum Kind { Question, ErrorReport } kind;
     std::string caption;
     std::string text;
+    std::string details;  // what the box shows on request, such as a tool's own error lines
 };
 
 class TApplication {
@@ -72,9 +73,10 @@ public:
     bool Terminated() const { return terminated_; }
 
     // A modal box with the given buttons and no icon; returns IDOK or IDCANCEL.
-    // What OK and Cancel do, when given, is what a screen reader says of them.
+    // What OK and Cancel do, when given, is what a screen reader says of them;
+    // details, when given, show under a button of their own.
     int MessageBox(const std::string& text, const std::string& caption, int buttons, const std::string& okDoes = {},
-                   const std::string& cancelDoes = {});
+                   const std::string& cancelDoes = {}, const std::string& details = {});
     // The window every box belongs to: boxes open over it, stay above it and
     // have no task-bar entry of their own. Until it shows, a box belongs to
     // whatever window is active.

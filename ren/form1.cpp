@@ -153,6 +153,7 @@ void TForm1::CreateControls()
     N3 = new TMenuItem(PopupMenu1, "N3", Tr("Main window", "Отменить переименование"),
                        QKeySequence(Qt::CTRL | Qt::Key_Z));
     N4 = new TMenuItem(PopupMenu1, "N4", Tr("Main window", "Команда для ffmpeg"), QKeySequence());
+    N5 = new TMenuItem(PopupMenu1, "N5", Tr("Main window", "Собрать ролик"), QKeySequence());
 
     DefaultButton = Button2;
     CancelButton = Button3;
@@ -189,4 +190,5 @@ void TForm1::ConnectHandlers()
     N2->OnClick = [this](TObject* s) { N2Click(s); };
     N3->OnClick = [this](TObject* s) { N3Click(s); };
     N4->OnClick = [this](TObject* s) { N4Click(s); };
+    N5->OnClick = [this](TObject* s) { N5Click(s); };
 }

@@ -3,6 +3,7 @@
 #include "engine/folder_names.h"
 #include "engine/name_arena.h"
 #include "platform/look.h"
+#include "ren/clip_box.h"
 #include "ren/findings_text.h"
 #include "ren/job_list.h"
 #include "ren/ren.h"
@@ -215,11 +216,15 @@ public:
             QString::fromStdString(Tr("Preview", "Упорядочить списки по значению чисел в именах")));
         run_ = Button(Tr("Main window", "Переименовать"));
         run_->setDefault(true);
+        clip_ = Button(Tr("Main window", "Собрать ролик"));
+        clip_->setAccessibleDescription(
+            QString::fromStdString(Tr("Preview", "Собрать ролик из файлов списка, уже пронумерованных на месте")));
         close_ = Button(Tr("Preview", "Закрыть"));
 
         auto* buttons = new QHBoxLayout;
         buttons->addWidget(natural_);
         buttons->addStretch();
+        buttons->addWidget(clip_);
         buttons->addWidget(run_);
         buttons->addWidget(close_);
         auto* layout = new QVBoxLayout(this);
@@ -227,7 +232,8 @@ public:
         layout->addWidget(table_, 1);
         layout->addLayout(buttons);
         setTabOrder(table_, natural_);
-        setTabOrder(natural_, run_);
+        setTabOrder(natural_, clip_);
+        setTabOrder(clip_, run_);
         setTabOrder(run_, close_);
         table_->setFocus();
 
@@ -236,6 +242,12 @@ public:
             Application->Dispatch([this] {
                 close();
                 RenameFromPreview();
+            });
+        });
+        connect(clip_, &QPushButton::clicked, this, [this] {
+            Application->Dispatch([this] {
+                close();
+                ClipFromList();
             });
         });
         connect(close_, &QPushButton::clicked, this, [this] { Application->Dispatch([this] { close(); }); });
@@ -288,9 +300,20 @@ private:
         table_->setFocus();
     }
 
+    // The list's entries as they stand, numbered in place already.
+    void ClipFromList()
+    {
+        const std::optional<std::string> folder = in_.job.folder ? in_.job.folder->Path() : std::nullopt;
+        if (!folder) {
+            OpenClipBox({std::nullopt, Tr("Clip", "Кадров нет: ни одного файла с номером.")});
+            return;
+        }
+        OpenClipBox(FramesInPlace(*folder, in_.entries));
+    }
+
     QLabel* summary_;
     QTableView* table_;
-    QPushButton *natural_, *run_, *close_;
+    QPushButton *natural_, *clip_, *run_, *close_;
     PreviewModel model_;
     RunInputs in_;
 };

@@ -54,6 +54,7 @@ public:
     TMenuItem* N2;            // "Предпросмотр" (F3): the new names and what the run would meet
     TMenuItem* N3;            // "Отменить переименование" (Ctrl+Z): the last run goes back
     TMenuItem* N4;            // "Команда для ffmpeg": the last run's frames into a clip
+    TMenuItem* N5;            // "Собрать ролик": builds that clip, with progress on the gauge
 
     void WMMove(TMessage& Msg);                           // ren/main_window.cpp
     void WMNCHitTest(TMessage& Msg);                      // ren/main_window.cpp
@@ -77,6 +78,7 @@ public:
     void N2Click(TObject* Sender);                        // ren/preview.cpp
     void N3Click(TObject* Sender);                        // ren/undo_command.cpp
     void N4Click(TObject* Sender);                        // ren/clip_command_item.cpp
+    void N5Click(TObject* Sender);                        // ren/clip_build_item.cpp
 
 private:
     void CreateControls();   // ren/form1.cpp

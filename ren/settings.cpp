@@ -8,6 +8,7 @@
 #include "engine/inifile.h"
 #include "engine/profile.h"
 #include "platform/application.h"
+#include "ren/clip_box.h"
 #include "renaming/wording.h"
 #include "run/failure_reason.h"
 
@@ -88,6 +89,9 @@ void ReadSettings()
     // Files older than this key lack it: names order as they always did.
     if (ini.ReadBool(kMain, "Natural", false))
         Form2->SetNaturalOrder(true);
+    // The clip box's last choice; files older than these keys make a clip for sharing, holding holes.
+    LastClipChoice.kind = ini.ReadInteger(kMain, "ClipKind", 0) == 1 ? ClipKind::Editing : ClipKind::Sharing;
+    LastClipChoice.holdHoles = ini.ReadBool(kMain, "ClipHold", true);
 }
 
 void WriteSettings()
@@ -106,6 +110,8 @@ void WriteSettings()
     ini.WriteBool(kMain, "Sort", Form1->c5->Checked());
     ini.WriteBool(kMain, "Shift", Form1->c6->Checked());
     ini.WriteBool(kMain, "Natural", Form2->NaturalOrder());
+    ini.WriteInteger(kMain, "ClipKind", LastClipChoice.kind == ClipKind::Editing ? 1 : 0);
+    ini.WriteBool(kMain, "ClipHold", LastClipChoice.holdHoles);
 }
 
 void TellWhenSettingsAreNotTheSaved()

@@ -5,18 +5,6 @@
 
 namespace {
 
-// The image2 reader takes '%' as the start of a number's format.
-std::string PercentEscaped(const std::string& literal)
-{
-    std::string out;
-    for (char c : literal) {
-        out += c;
-        if (c == '%')
-            out += '%';
-    }
-    return out;
-}
-
 // The clip is named after what the frames share: the pattern's letters
 // without its digit places, trimmed of the separators that stood beside them.
 std::string ClipName(const std::string& prefix, const std::string& suffix)
@@ -32,6 +20,17 @@ std::string ClipName(const std::string& prefix, const std::string& suffix)
 }
 
 }  // namespace
+
+std::string PercentEscaped(const std::string& literal)
+{
+    std::string out;
+    for (char c : literal) {
+        out += c;
+        if (c == '%')
+            out += '%';
+    }
+    return out;
+}
 
 std::string ShellQuoted(const std::string& word)
 {

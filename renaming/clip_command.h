@@ -18,8 +18,13 @@ struct ClipCommand {
     std::string refusal;  // why, in the user's words
 };
 
-// A word for a POSIX shell: single quotes, a quote inside as '\''.
+// A word for a POSIX shell: single quotes, a quote inside as '\''. ffmpeg's
+// frame list quotes its names the same way.
 std::string ShellQuoted(const std::string& word);
+
+// A literal part of ffmpeg's numbered image name: its image reader takes '%'
+// as the start of a number's format.
+std::string PercentEscaped(const std::string& literal);
 
 // The rate is read by ReadFrameRate, as the calculator reads it, and refused
 // for the same reasons; a rate of 0 too.

@@ -21,11 +21,7 @@ bool SameNoCase(std::string_view a, std::string_view b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Fold(x) == Fold(y); });
 }
 
-// The digits of the number a name carries, and their value.
-struct CarriedRun {
-    size_t begin = 0, end = 0;
-    uint64_t value = 0;
-};
+}  // namespace
 
 std::optional<CarriedRun> FindCarriedRun(std::string_view name)
 {
@@ -49,6 +45,8 @@ std::optional<CarriedRun> FindCarriedRun(std::string_view name)
     }
     return CarriedRun{begin, end, value};
 }
+
+namespace {
 
 // The entries whose numbers lie from `from` to `to`, in list order: numbers
 // run up the list from the first number, or down it in reverse order.

@@ -18,6 +18,12 @@
 // ("shot_12.png" carries 12, "IMG_2024_0007.jpg" 7). None without digits
 // there, or past what 64 bits hold.
 std::optional<uint64_t> CarriedNumber(std::string_view name);
+// The same number with the place of its digits in the name: [begin, end).
+struct CarriedRun {
+    size_t begin = 0, end = 0;
+    uint64_t value = 0;
+};
+std::optional<CarriedRun> FindCarriedRun(std::string_view name);
 
 struct NumberRange {
     uint64_t first = 0, last = 0;

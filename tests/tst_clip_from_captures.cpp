@@ -32,18 +32,6 @@ std::string Frame(int number)
     return ppm;
 }
 
-// The tool's output; none, with what it said, when it fails.
-std::optional<QByteArray> Run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning().noquote() << program << arguments.join(' ') << "failed:" << process.readAllStandardError();
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput();
-}
-
 }  // namespace
 
 class ClipFromCapturesTest : public QObject {
@@ -74,15 +62,15 @@ void ClipFromCapturesTest::clipHoldsEveryFrameInTheOrderTaken()
     QCOMPARE(ReadFile("shot0012.ppm"), Frame(12));
 
     const QString clip = fixture.Dir() + "/clip.mkv";
-    QVERIFY(Run("ffmpeg", {"-v", "error", "-nostdin", "-framerate", "25", "-i", fixture.Dir() + "/shot%04d.ppm",
+    QVERIFY(RunTool("ffmpeg", {"-v", "error", "-nostdin", "-framerate", "25", "-i", fixture.Dir() + "/shot%04d.ppm",
                          "-c:v", "ffv1", clip}));
-    const std::optional<QByteArray> counted = Run("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+    const std::optional<QByteArray> counted = RunTool("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
                                              "stream=nb_read_frames", "-of", "csv=p=0", clip});
     QVERIFY(counted);
     QCOMPARE(counted->trimmed(), QByteArray::number(kFrames));
 
     const QByteArray pixels =
-        Run("ffmpeg", {"-v", "error", "-nostdin", "-i", clip, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}).value_or("");
+        RunTool("ffmpeg", {"-v", "error", "-nostdin", "-i", clip, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}).value_or("");
     const int frameBytes = kSide * kSide * 3;
     QCOMPARE(pixels.size(), kFrames * frameBytes);
     for (int k = 0; k < kFrames; ++k)

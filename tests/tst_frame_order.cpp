@@ -243,12 +243,12 @@ void FrameOrderTest::previewByKeyboard()
     QVERIFY(dialog);
     QCOMPARE(dialog->accessibleName(), QStringLiteral("Предпросмотр"));
     QStringList reached;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QWidget* focus = QApplication::focusWidget();
         reached << (focus->accessibleName().isEmpty() ? focus->property("text").toString() : focus->accessibleName());
         QTest::keyClick(focus, Qt::Key_Tab);
     }
-    QCOMPARE(reached, QStringList({"Файлы и новые имена", "Числа по значению", "Переименовать", "Закрыть"}));
+    QCOMPARE(reached, QStringList({"Файлы и новые имена", "Числа по значению", "Собрать ролик", "Переименовать", "Закрыть"}));
     QWidget* table = dialog->findChild<QTableView*>();
     table->setFocus();
     QTest::keyClick(table, Qt::Key_Return);

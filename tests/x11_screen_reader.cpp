@@ -46,7 +46,7 @@ constexpr int kPatience = 60000;
 // Field names as the code knows the controls: none is ever for a listener.
 const QRegularExpression kFieldName(
     "\\b(Form[12]|Edit[1-4]|Button[1-4]|BitBtn1|Label[1-8]|List1|File1|dir1|drive1|Gauge1|CheckBox1|Shape[12]|"
-    "c[1-6]|Frmt|mint|sect|msect|PopupMenu[12]|N[1-3])\\b");
+    "c[1-6]|Frmt|mint|sect|msect|PopupMenu[12]|N[1-5]|ClipBox)\\b");
 
 void Keys(const QStringList& keys)
 {
@@ -250,6 +250,16 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     // Where the picker went is said as it shuts, and by F6 while it is shut.
     QVERIFY(Hear({"Tab", "space"}, {"Выбрать файло", "Выбор файлов закрыт"}));
     QVERIFY(Hear({"F6"}, {"Выбор файлов закрыт, его открывает «Выбрать файло»"}));
+
+    // "Собрать ролик", the menu's last item, over the run's frames: the box
+    // is read with what it builds, and the build's end is heard (these frames
+    // are no pictures, so ffmpeg fails at once, and its end is told over its start).
+    QVERIFY(Hear({"Tab", "Tab"}, {"Список файлов"}));
+    QVERIFY(Hear({"shift+F10", "Up"}, {"Собрать ролик"}));
+    QVERIFY(Hear({"Return"}, {"Собрать ролик dialog 2 кадра с номерами от 5 до 6", "Framerate"}));
+    QVERIFY(Hear({"Return"}, {"notification ffmpeg не собрал ролик"}));
+    QVERIFY(Hear({"Return"}, {"Framerate"}));
+    QVERIFY(Hear({"Escape"}, {"Moraven frame"}));
 
     // The transcript, for whoever reads the test's output.
     qInfo().noquote() << "Orca said:\n" + Spoken().join('\n');

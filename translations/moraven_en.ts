@@ -48,6 +48,113 @@
     </message>
 </context>
 <context>
+    <name>Clip</name>
+    <message>
+        <source>Без этого ролик будет короче на %1 (%2): %3 вместо %4.</source>
+        <translation>Without it the clip is %1 shorter (%2): %3 instead of %4.</translation>
+    </message>
+    <message>
+        <source>кадр|кадра|кадров</source>
+        <translation>frame|frames</translation>
+    </message>
+    <message>
+        <source>«%1» не похож на остальные кадры: у них общие буквы и номер на одном месте.</source>
+        <translation>“%1” is not like the other frames: they share their letters and carry their number in one place.</translation>
+    </message>
+    <message>
+        <source>Кадров нет: ни одного файла с номером.</source>
+        <translation>No frames: not one file carries a number.</translation>
+    </message>
+    <message>
+        <source>Номера кадров записаны то с нулями впереди, то без них.</source>
+        <translation>The frames’ numbers are written with leading zeros in some names and without them in others.</translation>
+    </message>
+    <message>
+        <source>Номер %1 носят два кадра.</source>
+        <translation>Two frames carry the number %1.</translation>
+    </message>
+    <message>
+        <source>%1 КБ</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1,%2 МБ</source>
+        <translation>%1.%2 MB</translation>
+    </message>
+    <message>
+        <source>%1 с номерами от %2 до %3 в «%4».</source>
+        <translation>%1 numbered %2 to %3 in “%4”.</translation>
+    </message>
+    <message>
+        <source>Пропущено номеров: %1.</source>
+        <translation>Numbers missing: %1.</translation>
+    </message>
+    <message>
+        <source>Для показа: H.264 в MP4</source>
+        <translation>For sharing: H.264 in MP4</translation>
+    </message>
+    <message>
+        <source>Для монтажа: без потерь, FFV1 в MKV</source>
+        <translation>For editing: lossless, FFV1 in MKV</translation>
+    </message>
+    <message>
+        <source>Держать предыдущий кадр</source>
+        <translation>Hold the previous frame</translation>
+    </message>
+    <message>
+        <source>Каждый пропущенный номер показывает кадр перед ним: ролик длиной по номерам</source>
+        <translation>Each missing number shows the frame before it: the clip is as long as the numbers say</translation>
+    </message>
+    <message>
+        <source>Собрать</source>
+        <translation>Build</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Файл:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>Собираю ролик: %1</source>
+        <translation>Building the clip: %1</translation>
+    </message>
+    <message>
+        <source>Остановить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Ролик собирается; Esc остановит.</source>
+        <translation>The clip is being built; Esc stops it.</translation>
+    </message>
+    <message>
+        <source>Ролик собран: «%1», %2, %3, %4.</source>
+        <translation>Clip built: “%1”, %2, %3, %4.</translation>
+    </message>
+    <message>
+        <source>Сборка остановлена, ролика нет; кадры не тронуты.</source>
+        <translation>Stopped: no clip was made; the frames are untouched.</translation>
+    </message>
+    <message>
+        <source>Не найден ffmpeg. Установите его: sudo apt install ffmpeg</source>
+        <translation>ffmpeg is not installed. Install it with: sudo apt install ffmpeg</translation>
+    </message>
+    <message>
+        <source>ffmpeg не собрал ролик; кадры не тронуты. Что он сказал, в подробностях.</source>
+        <translation>ffmpeg could not build the clip; the frames are untouched. What it said is in the details.</translation>
+    </message>
+    <message>
+        <source>Ролик не собрать. %1</source>
+        <translation>The clip can’t be built. %1</translation>
+    </message>
+    <message>
+        <source>Ролик не записать в «%1»: %2</source>
+        <translation>The clip can’t be written in “%1”: %2</translation>
+    </message>
+</context>
+<context>
     <name>Clip command</name>
     <message>
         <source>В маске нет ни одного знака #.</source>
@@ -259,6 +366,10 @@ Try &apos;moraven --help&apos; for more.
     <message>
         <source>Убрано из списка: %1</source>
         <translation>Removed from the list: %1</translation>
+    </message>
+    <message>
+        <source>Собрать ролик</source>
+        <translation>Build clip</translation>
     </message>
 </context>
 <context>
@@ -484,6 +595,10 @@ Try &apos;moraven --help&apos; for more.
     <message>
         <source>Новые имена без расширений: у %1 (%2) расширение пропадёт, и программы перестанут узнавать в них картинки. Чтобы сохранить его, отметьте «Хранить расширения».</source>
         <translation>New names without extensions: %1 (%2) will lose the extension, and programs will no longer recognise them as pictures. To keep it, tick “Keep extensions”.</translation>
+    </message>
+    <message>
+        <source>Собрать ролик из файлов списка, уже пронумерованных на месте</source>
+        <translation>Build a clip of the list’s files, numbered in place already</translation>
     </message>
 </context>
 <context>

@@ -2,7 +2,12 @@
 // Tests that hand frames to Debian's ffmpeg, as a clip maker does. The test
 // machines have it from the set-up script: there a missing ffmpeg fails the
 // test; elsewhere the test is skipped.
+#include <QByteArray>
+#include <QDebug>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
+#include <optional>
 
 #define FFMPEG_OR_SKIP()                                                                   \
     do {                                                                                   \
@@ -13,3 +18,15 @@
             QSKIP("ffmpeg and ffprobe are not installed");                                 \
         }                                                                                  \
     } while (false)
+
+// The tool's output; none, with what it said, when it fails.
+inline std::optional<QByteArray> RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning().noquote() << program << arguments.join(' ') << "failed:" << process.readAllStandardError();
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
+}

@@ -1,0 +1,293 @@
+#include "ren/clip_box.h"
+
+#include "platform/accessibility.h"
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/look.h"
+#include "ren/ren.h"
+#include "ren/rename_run.h"
+#include "renaming/wording.h"
+#include "run/clip_build.h"
+#include "run/progress_pace.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+ClipChoice LastClipChoice;
+
+namespace {
+
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string SizeText(int64_t bytes)
+{
+    if (bytes < 1024 * 1024)
+        return Filled(Tr("Clip", "%1 КБ"), {std::to_string((bytes + 1023) / 1024)});
+    const int64_t tenths = (bytes * 10 + 512 * 1024) / (1024 * 1024);
+    return Filled(Tr("Clip", "%1,%2 МБ"), {std::to_string(tenths / 10), std::to_string(tenths % 10)});
+}
+
+class ClipBox : public QDialog {
+public:
+    explicit ClipBox(NumberedFrames frames) : QDialog(Form1), frames_(std::move(frames))
+    {
+        setObjectName(QStringLiteral("ClipBox"));
+        setWindowTitle(Text(Tr("Main window", "Собрать ролик")));
+        setAccessibleName(windowTitle());
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowModality(Qt::ApplicationModal);
+        SetColors(this, clLime, Qt::black);
+
+        const uint64_t first = frames_.numbers.front(), last = frames_.numbers.back();
+        std::string about = Filled(Tr("Clip", "%1 с номерами от %2 до %3 в «%4»."),
+                                   {CountOf(frames_.numbers.size(), Tr("Clip", "кадр|кадра|кадров")),
+                                    std::to_string(first), std::to_string(last), frames_.folder});
+        if (frames_.Missing())
+            about.append(" ").append(Filled(Tr("Clip", "Пропущено номеров: %1."), {std::to_string(frames_.Missing())}));
+        about_ = Label(about);
+
+        output_ = new QLineEdit(this);
+        output_->setReadOnly(true);
+        rate_ = new QLineEdit(QString::fromStdString(Form1->Frmt->Text()), this);
+        SetFramedColors(output_, clLime, Qt::black);
+        SetFramedColors(rate_, clLime, Qt::black);
+
+        sharing_ = Radio(Tr("Clip", "Для показа: H.264 в MP4"));
+        editing_ = Radio(Tr("Clip", "Для монтажа: без потерь, FFV1 в MKV"));
+        auto* kinds = new QButtonGroup(this);
+        kinds->addButton(sharing_);
+        kinds->addButton(editing_);
+        (LastClipChoice.kind == ClipKind::Sharing ? sharing_ : editing_)->setChecked(true);
+
+        hold_ = new QCheckBox(Text(Tr("Clip", "Держать предыдущий кадр")), this);
+        hold_->setChecked(LastClipChoice.holdHoles);
+        hold_->setAccessibleDescription(
+            Text(Tr("Clip", "Каждый пропущенный номер показывает кадр перед ним: ролик длиной по номерам")));
+        SetFramedColors(hold_, clLime, Qt::black);
+        hold_->setVisible(frames_.Missing() != 0);
+        shorter_ = Label({});
+        note_ = Label({});
+        note_->setObjectName(QStringLiteral("Note"));
+
+        build_ = Button(Tr("Clip", "Собрать"));
+        build_->setDefault(true);
+        cancel_ = Button(Tr("Clip", "Отмена"));
+
+        auto* form = new QFormLayout;
+        form->addRow(Label(Tr("Clip", "Файл:"), output_), output_);
+        form->addRow(Label("Framerate", rate_), rate_);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(build_);
+        buttons->addWidget(cancel_);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(about_);
+        layout->addLayout(form);
+        layout->addWidget(sharing_);
+        layout->addWidget(editing_);
+        layout->addWidget(hold_);
+        layout->addWidget(shorter_);
+        layout->addWidget(note_);
+        layout->addLayout(buttons);
+        resize(420, sizeHint().height());
+
+        const auto refresh = [this] { Application->Dispatch([this] { Refresh(); }); };
+        connect(kinds, &QButtonGroup::buttonToggled, this, refresh);
+        connect(hold_, &QCheckBox::toggled, this, refresh);
+        connect(rate_, &QLineEdit::textChanged, this, refresh);
+        connect(build_, &QPushButton::clicked, this, [this] { Application->Dispatch([this] { Build(); }); });
+        connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+        Refresh();
+        rate_->setFocus();
+    }
+
+    // Esc, "Отмена" and the window's close stop an encode that is going, and
+    // close the box otherwise.
+    void reject() override
+    {
+        Application->Dispatch([this] {
+            if (encoding_)
+                stop_ = true;
+            else
+                QDialog::reject();
+        });
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (encoding_) {
+            stop_ = true;
+            event->ignore();
+            return;
+        }
+        QDialog::closeEvent(event);
+    }
+
+private:
+    QLabel* Label(const std::string& text, QWidget* buddy = nullptr)
+    {
+        auto* label = new QLabel(Text(text), this);
+        label->setWordWrap(!buddy);
+        label->setTextFormat(Qt::PlainText);
+        label->setBuddy(buddy);
+        SetColors(label, clLime, Qt::black);
+        return label;
+    }
+    QRadioButton* Radio(const std::string& caption)
+    {
+        auto* radio = new QRadioButton(Text(caption), this);
+        SetFramedColors(radio, clLime, Qt::black);
+        return radio;
+    }
+    QPushButton* Button(const std::string& caption)
+    {
+        auto* button = new QPushButton(Text(caption), this);
+        button->setAutoDefault(true);
+        SetButtonTextColor(button, Qt::black);
+        return button;
+    }
+
+    ClipChoice Choice() const
+    {
+        return {sharing_->isChecked() ? ClipKind::Sharing : ClipKind::Editing, hold_->isChecked()};
+    }
+
+    void Refresh()
+    {
+        const ClipChoice choice = Choice();
+        output_->setText(Text(FreeClipName(frames_.folder, ClipExtension(choice.kind))));
+        const FrameRateReading rate = ReadFrameRate(rate_->text().toStdString());
+        shorter_->setText(rate.rate && !choice.holdHoles ? Text(ShorterWithoutHolding(frames_, *rate.rate))
+                                                         : QString());
+        shorter_->setVisible(!shorter_->text().isEmpty());
+        note_->setText(rate.rate ? QString() : Text(rate.refusal));
+        build_->setEnabled(rate.rate.has_value());
+    }
+
+    void Build()
+    {
+        const FrameRateReading rate = ReadFrameRate(rate_->text().toStdString());
+        if (!rate.rate || RunGoing())
+            return;
+        const ClipChoice choice = Choice();
+        LastClipChoice = choice;
+        const uint64_t total = FramesInClip(frames_, choice.holdHoles);
+        const std::string totalText = std::to_string(total);
+
+        SetEncoding(true);
+        LockInputs();
+        Announce(this, Text(Filled(Tr("Clip", "Собираю ролик: %1"),
+                                   {CountOf(size_t(total), Tr("Clip", "кадр|кадра|кадров"))})));
+        ProgressPace pace(ProgressPace::Clock::now());
+        ClipOutcome outcome;
+        try {
+            outcome = BuildClip(frames_, *rate.rate, choice, [&](uint64_t done) {
+                Form1->Gauge1->SetProgress(int(std::min(done, total) * 100 / total));
+                if (pace.Due(ProgressPace::Clock::now()))
+                    Announce(this, Text(Filled(Tr("Run", "Сделано %1 из %2"), {std::to_string(done), totalText})));
+                Application->ProcessMessages();
+                return !stop_ && !StopRequested;
+            });
+        } catch (...) {
+            // The window is not left locked behind the report.
+            UnlockInputs();
+            SetEncoding(false);
+            throw;
+        }
+        UnlockInputs();
+        SetEncoding(false);
+        if (StopRequested)
+            return;
+        Tell(outcome, total, *rate.rate);
+    }
+
+    void SetEncoding(bool on)
+    {
+        encoding_ = on;
+        stop_ = false;
+        for (QWidget* input : std::initializer_list<QWidget*>{rate_, sharing_, editing_, hold_, build_})
+            input->setEnabled(!on);
+        cancel_->setText(Text(on ? Tr("Clip", "Остановить") : Tr("Clip", "Отмена")));
+        // Locking moves the focus to the stop; after, it goes back where the build began.
+        (on ? static_cast<QWidget*>(cancel_) : rate_)->setFocus();
+        note_->setText(on ? Text(Tr("Clip", "Ролик собирается; Esc остановит.")) : QString());
+    }
+
+    void Tell(const ClipOutcome& outcome, uint64_t total, const FrameRate& rate)
+    {
+        const std::string caption = Application->Title();
+        std::string said;
+        switch (outcome.what) {
+        case ClipOutcome::Built:
+            said = Filled(Tr("Clip", "Ролик собран: «%1», %2, %3, %4."),
+                          {outcome.name, CountOf(size_t(total), Tr("Clip", "кадр|кадра|кадров")),
+                           ClipLength(total, rate), SizeText(outcome.bytes)});
+            close();
+            Announce(Form1, Text(said));
+            Application->MessageBox(said, caption, MB_OK);
+            return;
+        case ClipOutcome::Stopped:
+            said = Tr("Clip", "Сборка остановлена, ролика нет; кадры не тронуты.");
+            break;
+        case ClipOutcome::NoEncoder:
+            said = Tr("Clip", "Не найден ffmpeg. Установите его: sudo apt install ffmpeg");
+            break;
+        case ClipOutcome::Failed:
+            said = Tr("Clip", "ffmpeg не собрал ролик; кадры не тронуты. Что он сказал, в подробностях.");
+            break;
+        case ClipOutcome::NotWritten:
+            said = Filled(Tr("Clip", "Ролик не записать в «%1»: %2"), {frames_.folder, outcome.why});
+            break;
+        }
+        Announce(this, Text(said));
+        note_->setText(Text(said));
+        if (outcome.what != ClipOutcome::Stopped)
+            Application->MessageBox(said, caption, MB_OK, {}, {},
+                                    outcome.what == ClipOutcome::Failed ? outcome.why : std::string());
+        Refresh();
+        note_->setText(Text(said));
+    }
+
+    NumberedFrames frames_;
+    QLabel *about_, *shorter_, *note_;
+    QLineEdit *output_, *rate_;
+    QRadioButton *sharing_, *editing_;
+    QCheckBox* hold_;
+    QPushButton *build_, *cancel_;
+    bool encoding_ = false;
+    bool stop_ = false;
+};
+
+}  // namespace
+
+QDialog* OpenClipBox(const NumberedFramesReading& frames)
+{
+    if (RunGoing())
+        return nullptr;
+    if (!frames.frames) {
+        Application->MessageBox(Filled(Tr("Clip", "Ролик не собрать. %1"), {frames.refusal}), Application->Title(),
+                                MB_OK);
+        return nullptr;
+    }
+    auto* box = new ClipBox(*frames.frames);
+    // Beneath the main window, where the picker slides out: the gauge that
+    // shows the build's progress stays in view.
+    const QRect main = Form1->frameGeometry();
+    box->move(TForm::FitOnScreen(QRect(QPoint(main.left(), main.bottom() + 1), box->size())));
+    box->show();
+    box->activateWindow();
+    return box;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// "Собрать ролик": the small box that asks where the clip goes, at what rate
+// and of what kind, and whether holes in the numbers hold the frame before
+// them; then builds it, with its progress on the main window's gauge.
+#include "renaming/clip_encode.h"
+
+class QDialog;
+
+// The box's last choice, kept in the settings ("ClipKind", "ClipHold").
+extern ClipChoice LastClipChoice;
+
+// Opens the box over the main window for these frames, or tells why there
+// are none. Nothing opens while a run goes on.
+QDialog* OpenClipBox(const NumberedFramesReading& frames);

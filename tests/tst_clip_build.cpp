@@ -1,0 +1,389 @@
+// "Собрать ролик": frames whose pixels tell their number, built into a clip
+// by Debian's ffmpeg through the box, then decoded back as a player reads
+// it: every frame's colour and time, held holes showing the frame before
+// them; a stopped or failed build leaves no clip and the frames as they were;
+// a clip already in the folder is never replaced.
+#include "support/encoder.h"
+#include "support/files.h"
+#include "support/fixture.h"
+
+#include "Unit2/Unit2.h"
+#include "engine/profile.h"
+#include "ren/ren.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+
+using Names = std::vector<std::string>;
+
+namespace {
+
+constexpr int kSide = 16;
+constexpr int kFrameBytes = kSide * kSide * 3;
+// 30 frames numbered 1 to 33: a capture that dropped 8, then 20 and 21.
+const std::set<int> kDropped = {8, 20, 21};
+constexpr int kLast = 33;
+
+// A grey frame whose shade tells its number.
+int Shade(int number)
+{
+    return number * 7;
+}
+
+std::string Frame(int number)
+{
+    std::string ppm = "P6\n" + std::to_string(kSide) + " " + std::to_string(kSide) + "\n255\n";
+    ppm.append(size_t(kFrameBytes), char(Shade(number)));
+    return ppm;
+}
+
+std::string Numbered(const std::string& prefix, int number, const std::string& suffix)
+{
+    std::string digits = std::to_string(number);
+    return prefix + std::string(4 - digits.size(), '0') + digits + suffix;
+}
+
+// The clip as a player reads it: each frame's shade and its time, as a
+// fraction of a second exactly (its timestamp times the stream's time base).
+struct Decoded {
+    std::vector<int> shades;
+    std::vector<qint64> pts;
+    qint64 timeBaseNum = 0, timeBaseDen = 1;
+    double duration = 0;
+};
+
+std::optional<Decoded> Decode(const QString& clip)
+{
+    const std::optional<QByteArray> pixels =
+        RunTool("ffmpeg", {"-v", "error", "-nostdin", "-i", clip, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const std::optional<QByteArray> probed =
+        RunTool("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                        "stream=time_base:frame=pts:format=duration", "-of", "json", clip});
+    if (!pixels || !probed || pixels->size() % kFrameBytes != 0)
+        return std::nullopt;
+    Decoded clipRead;
+    for (qsizetype at = 0; at < pixels->size(); at += kFrameBytes)
+        clipRead.shades.push_back(static_cast<unsigned char>((*pixels)[at + kFrameBytes / 2 + 1]));
+    const QJsonObject json = QJsonDocument::fromJson(*probed).object();
+    for (const QJsonValue& frame : json["frames"].toArray())
+        clipRead.pts.push_back(frame.toObject()["pts"].toInteger());
+    const QStringList base = json["streams"].toArray()[0].toObject()["time_base"].toString().split('/');
+    clipRead.timeBaseNum = base.value(0).toLongLong();
+    clipRead.timeBaseDen = base.value(1).toLongLong();
+    clipRead.duration = json["format"].toObject()["duration"].toString().toDouble();
+    return clipRead;
+}
+
+template <class Control>
+Control* Called(QWidget* window, const QString& text)
+{
+    for (Control* control : window->findChildren<Control*>())
+        if (control->text() == text)
+            return control;
+    return nullptr;
+}
+
+// The edit a label names, as a screen reader pairs them.
+QLineEdit* EditLabelled(QWidget* window, const QString& label)
+{
+    QLabel* named = Called<QLabel>(window, label);
+    return named ? qobject_cast<QLineEdit*>(named->buddy()) : nullptr;
+}
+
+QDialog* ModalBox()
+{
+    return qobject_cast<QDialog*>(QApplication::activeModalWidget());
+}
+
+// The job list's menu or the preview opened the box: it is filled in as asked.
+bool FillBox(QDialog* box, const QString& rate, bool sharing, bool hold)
+{
+    if (!box || box->windowTitle() != "Собрать ролик")
+        return false;
+    QLineEdit* rateEdit = EditLabelled(box, "Framerate");
+    QRadioButton* kind =
+        Called<QRadioButton>(box, sharing ? "Для показа: H.264 в MP4" : "Для монтажа: без потерь, FFV1 в MKV");
+    QCheckBox* holdBox = Called<QCheckBox>(box, "Держать предыдущий кадр");
+    if (!rateEdit || !kind || !holdBox)
+        return false;
+    rateEdit->setText(rate);
+    QTest::mouseClick(kind, Qt::LeftButton, {}, QPoint(4, kind->height() / 2));
+    holdBox->setChecked(hold);
+    return true;
+}
+
+// Frames and what else the folder holds, with their bytes.
+std::map<std::string, std::string> FolderNow()
+{
+    std::map<std::string, std::string> files;
+    for (const std::string& name : FolderNames())
+        if (name != "config")
+            files[name] = ReadFile(name);
+    return files;
+}
+
+// The exact check of a frame's time: pts × num / den == k × rateDen / rateNum.
+bool AtItsTime(const Decoded& clip, size_t k, qint64 rateNum, qint64 rateDen)
+{
+    const __int128 lhs = __int128(clip.pts[k]) * clip.timeBaseNum * rateNum;
+    const __int128 rhs = __int128(k) * clip.timeBaseDen * rateDen;
+    if (clip.timeBaseDen == 1000)  // Matroska keeps milliseconds: the nearest one
+        return std::abs(double(clip.pts[k]) - double(k) * 1000.0 * double(rateDen) / double(rateNum)) <= 0.5;
+    return lhs == rhs;
+}
+
+}  // namespace
+
+class ClipBuildTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { fixture.reset(); }
+
+    void clipFromNumberedFrames_data();
+    void clipFromNumberedFrames();
+    void lastRunsFramesBesideAnExistingClip();
+    void stoppedBuildLeavesNothing();
+    void failedOrMissingEncoderIsTold();
+    void boxKeepsItsLastChoiceInTheSettings();
+
+private:
+    QDialog* BoxFromPreview(bool addFrames = true);
+    std::unique_ptr<Fixture> fixture;
+};
+
+void ClipBuildTest::init()
+{
+    fixture = std::make_unique<Fixture>(Fixture::Drives::System, [](Fixture&) {
+        for (int n = 1; n <= kLast; ++n)
+            if (!kDropped.count(n))
+                WriteFile(Numbered("shot", n, ".ppm"), Frame(n));
+    });
+    Form1->Show();
+}
+
+// The frames into the job list, then "Собрать ролик" in the preview.
+QDialog* ClipBuildTest::BoxFromPreview(bool addFrames)
+{
+    if (addFrames) {
+        Form2->N1->trigger();
+        QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    }
+    Form1->N2->trigger();
+    QDialog* preview = ModalBox();
+    QPushButton* clip = preview ? Called<QPushButton>(preview, "Собрать ролик") : nullptr;
+    if (!clip)
+        return nullptr;
+    QTest::mouseClick(clip, Qt::LeftButton);
+    return ModalBox();
+}
+
+void ClipBuildTest::clipFromNumberedFrames_data()
+{
+    QTest::addColumn<bool>("sharing");
+    QTest::addColumn<bool>("hold");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<qint64>("rateNum");
+    QTest::addColumn<qint64>("rateDen");
+    QTest::newRow("sharing, holes held, NTSC ratio") << true << true << "30000/1001" << 30000LL << 1001LL;
+    QTest::newRow("sharing, back to back, whole") << true << false << "25" << 25LL << 1LL;
+    QTest::newRow("editing, holes held, decimal") << false << true << "29,97" << 2997LL << 100LL;
+    QTest::newRow("editing, back to back, NTSC ratio") << false << false << "30000/1001" << 30000LL << 1001LL;
+}
+
+void ClipBuildTest::clipFromNumberedFrames()
+{
+    FFMPEG_OR_SKIP();
+    QFETCH(bool, sharing);
+    QFETCH(bool, hold);
+    QFETCH(QString, rate);
+    QFETCH(qint64, rateNum);
+    QFETCH(qint64, rateDen);
+    const auto framesBefore = FolderNow();
+
+    QDialog* box = BoxFromPreview();
+    QVERIFY(FillBox(box, rate, sharing, hold));
+    // Back to back, the box says what the holes cost.
+    const QString name = sharing ? "clip.mp4" : "clip.mkv";
+    QCOMPARE(EditLabelled(box, "Файл:")->text(), name);
+    const QList<QLabel*> labels = box->findChildren<QLabel*>();
+    const bool toldShorter = std::any_of(labels.begin(), labels.end(), [](QLabel* l) {
+        return l->isVisible() && l->text().contains("короче на 3 кадра (0:00.");
+    });
+    QCOMPARE(toldShorter, !hold);
+    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    const int frames = hold ? kLast : kLast - int(kDropped.size());
+    const std::string told = "«" + name.toStdString() + "», " + std::to_string(frames);
+    QVERIFY2(fixture->boxes[0].text.find(told) != std::string::npos,
+             fixture->boxes[0].text.c_str());
+
+    const std::optional<Decoded> clip = Decode(fixture->Dir() + "/" + name);
+    QVERIFY(clip);
+    QCOMPARE(int(clip->shades.size()), frames);
+    QCOMPARE(int(clip->pts.size()), frames);
+    // Held, a dropped number shows the frame before it; back to back, the frames follow one another.
+    std::vector<int> expected;
+    for (int n = 1, shown = 1; n <= kLast; ++n) {
+        if (!kDropped.count(n))
+            shown = n;
+        if (hold || !kDropped.count(n))
+            expected.push_back(Shade(shown));
+    }
+    const int tolerance = sharing ? 3 : 0;
+    for (size_t k = 0; k < expected.size(); ++k) {
+        QVERIFY2(std::abs(clip->shades[k] - expected[k]) <= tolerance,
+                 qPrintable(QString("frame %1 has shade %2, not %3").arg(k).arg(clip->shades[k]).arg(expected[k])));
+        QVERIFY2(AtItsTime(*clip, k, rateNum, rateDen),
+                 qPrintable(QString("frame %1 at pts %2 in %3/%4")
+                                .arg(k)
+                                .arg(clip->pts[k])
+                                .arg(clip->timeBaseNum)
+                                .arg(clip->timeBaseDen)));
+    }
+    QVERIFY2(std::abs(clip->duration - double(frames) * double(rateDen) / double(rateNum)) < 0.002,
+             qPrintable(QString::number(clip->duration)));
+
+    // The frames are as they were, and the clip is the one file more.
+    auto after = FolderNow();
+    after.erase(name.toStdString());
+    QVERIFY(after == framesBefore);
+}
+
+void ClipBuildTest::lastRunsFramesBesideAnExistingClip()
+{
+    FFMPEG_OR_SKIP();
+    // Unnumbered captures renamed by a run; a clip of the user's is in the folder.
+    for (int n = 1; n <= kLast; ++n)
+        if (!kDropped.count(n))
+            QVERIFY(std::rename(Numbered("shot", n, ".ppm").c_str(),
+                                ("capture " + std::to_string(n) + ".ppm").c_str()) == 0);
+    Form2->RereadFolder();
+    Form2->N4->trigger();
+    Form2->N1->trigger();
+    QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    Form1->Edit1->SetText("take_####");
+    Form1->Edit2->SetText("1");
+    QTest::mouseClick(Form1->c2, Qt::LeftButton);
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QCOMPARE(ReadFile("take_0030.ppm"), Frame(kLast));
+    WriteFile("clip.mp4", "the user's own clip");
+
+    Form1->N5->trigger();
+    QDialog* box = ModalBox();
+    QVERIFY(FillBox(box, "30000/1001", true, true));
+    QCOMPARE(EditLabelled(box, "Файл:")->text(), QString("clip-2.mp4"));
+    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+
+    QCOMPARE(ReadFile("clip.mp4"), std::string("the user's own clip"));
+    const std::optional<Decoded> clip = Decode(fixture->Dir() + "/clip-2.mp4");
+    QVERIFY(clip);
+    // The run numbered the frames without holes, in the order they were taken.
+    std::vector<int> expected;
+    for (int n = 1; n <= kLast; ++n)
+        if (!kDropped.count(n))
+            expected.push_back(Shade(n));
+    QCOMPARE(clip->shades.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        QVERIFY(std::abs(clip->shades[k] - expected[k]) <= 3);
+        QVERIFY(AtItsTime(*clip, k, 30000, 1001));
+    }
+}
+
+void ClipBuildTest::stoppedBuildLeavesNothing()
+{
+    FFMPEG_OR_SKIP();
+    const auto before = FolderNow();
+    QDialog* box = BoxFromPreview();
+    QVERIFY(FillBox(box, "25", false, true));
+    // Esc as soon as the build has begun, as a user who changed their mind.
+    QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Escape); });
+    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+
+    QVERIFY(fixture->boxes.empty());
+    QVERIFY(FolderNow() == before);
+    // The window is free again and the box stays for another go.
+    QVERIFY(Form1->Button2->isEnabled());
+    QCOMPARE(Form1->Gauge1->Progress(), 0);
+    QCOMPARE(ModalBox(), box);
+    QVERIFY(Called<QPushButton>(box, "Собрать")->isEnabled());
+}
+
+void ClipBuildTest::failedOrMissingEncoderIsTold()
+{
+    FFMPEG_OR_SKIP();
+    // Frames that are no pictures: ffmpeg fails and says why.
+    for (int n = 1; n <= kLast; ++n)
+        if (!kDropped.count(n))
+            WriteFile(Numbered("shot", n, ".ppm"), "not a picture");
+    const auto before = FolderNow();
+    QDialog* box = BoxFromPreview();
+    QVERIFY(FillBox(box, "25", true, true));
+    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QVERIFY2(fixture->boxes[0].text.starts_with("ffmpeg не собрал ролик"), fixture->boxes[0].text.c_str());
+    QVERIFY(!fixture->boxes[0].details.empty());
+    QVERIFY(FolderNow() == before);
+
+    // Without ffmpeg on the path, the box tells how to install it.
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir empty;
+    qputenv("PATH", empty.path().toUtf8());
+    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    qputenv("PATH", path);
+    QCOMPARE(fixture->boxes.size(), size_t(2));
+    QVERIFY2(fixture->boxes[1].text.find("sudo apt install ffmpeg") != std::string::npos,
+             fixture->boxes[1].text.c_str());
+    QVERIFY(FolderNow() == before);
+}
+
+void ClipBuildTest::boxKeepsItsLastChoiceInTheSettings()
+{
+    const auto chosen = [](QDialog* box) {
+        return std::make_pair(Called<QRadioButton>(box, "Для монтажа: без потерь, FFV1 в MKV")->isChecked(),
+                              Called<QCheckBox>(box, "Держать предыдущий кадр")->isChecked());
+    };
+    // A settings file from before the box: a clip for sharing, holes held.
+    const std::string settings = ProfileFilePath("renamer.ini");
+    QVERIFY(QDir().mkpath(QString::fromStdString(settings.substr(0, settings.rfind('/')))));
+    WriteFile(settings, "[Main]\nMask=shot####\n");
+    ReadSettings();
+    QDialog* box = BoxFromPreview();
+    QVERIFY(box);
+    QCOMPARE(chosen(box), std::make_pair(false, true));
+
+    // What "Собрать" was pressed with is what the box offers after a restart
+    // (ffmpeg is not even needed for that).
+    QVERIFY(FillBox(box, "25", false, false));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "");
+    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    qputenv("PATH", path);
+    box->close();
+    QVERIFY(SaveSettingsOnTheWayOut(false));
+    ReadSettings();
+    box = BoxFromPreview(false);
+    QVERIFY(box);
+    QCOMPARE(chosen(box), std::make_pair(true, false));
+}
+
+QTEST_MAIN(ClipBuildTest)
+#include "tst_clip_build.moc"
