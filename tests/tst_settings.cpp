@@ -118,7 +118,7 @@ void SettingsTest::firstStartHasDefaultsAndWritesNothingUntilExit()
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     QVERIFY(Application->Terminated());
     const QList<QByteArray> lines = Settings().split('\n');
-    QCOMPARE(lines.size(), 14);  // the header, twelve keys and the end of the last line
+    QCOMPARE(lines.size(), 16);  // the header, fourteen keys and the end of the last line
     QCOMPARE(lines.front(), QByteArray("[Main]"));
     QVERIFY(lines.back().isEmpty());
 }
@@ -162,7 +162,8 @@ void SettingsTest::exitWritesAndTheNextStartReads()
     const QList<QByteArray> s = switches.split(' ');
     const QByteArray expected = Lines({"[Main]", "CurDir=" + frames, "Mask=shot####", "FirNum=1", "Drive=99",
                                        "Clear=" + s[0], "Reverse=" + s[1], "Ext=" + s[2], "Copy=" + s[3],
-                                       "Rewrite=" + s[4], "Sort=" + s[5], "Shift=" + s[6], "Natural=" + s[7]});
+                                       "Rewrite=" + s[4], "Sort=" + s[5], "Shift=" + s[6], "Natural=" + s[7],
+                                       "ClipKind=0", "ClipHold=1"});
     QCOMPARE(Settings(), expected);
 
     Restart();
@@ -293,6 +294,8 @@ void SettingsTest::handEditedFileKeepsItsOtherLines()
                                     "Rewrite=0\r\n"
                                     "Shift=0\r\n"
                                     "Natural=0\r\n"
+                                    "ClipKind=0\r\n"
+                                    "ClipHold=1\r\n"
                                     "; the end of Main\r\n"
                                     "\r\n"
                                     "[Last]\r\n"
@@ -539,7 +542,7 @@ void SettingsTest::badInputStartsWithDefaults()
                              "[Main]\nMask=" + QByteArray(2047, 'x') + "\nMask=second\n"));
     QVERIFY(after.contains("\nCopy=0\nSort=1\nSort=0\nReverse=0\nDrive=99\nCurDir="));
     // Missing keys follow the section's last key; a line without '=' is none.
-    QVERIFY(after.endsWith("\nShift=0\nNatural=0\nShift\n[Main]\nExt=1\n"));
+    QVERIFY(after.endsWith("\nShift=0\nNatural=0\nClipKind=0\nClipHold=1\nShift\n[Main]\nExt=1\n"));
 }
 
 void SettingsTest::storedDrive_data()
