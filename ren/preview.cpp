@@ -132,7 +132,7 @@ std::string HolesText(const Holes& holes)
     }
     if (holes.count > holes.at.size())
         ranges += Filled(Tr("Preview", " и ещё %1"), {std::to_string(holes.count - holes.at.size())});
-    return Filled(Tr("Preview", "Пропуски в номерах: %1; не хватает %2. Ролик оборвётся на первом пропуске."),
+    return Filled(Tr("Preview", "Пропуски в номерах: %1; не хватает %2. Команда для ffmpeg оборвёт ролик на первом пропуске; «Собрать ролик» держит на месте пропуска кадр перед ним."),
                   {ranges, CountOf(size_t(holes.missing), Tr("Preview", "номера|номеров|номеров"))});
 }
 

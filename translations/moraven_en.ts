@@ -537,8 +537,8 @@ Try &apos;moraven --help&apos; for more.
         <translation> and %1 more</translation>
     </message>
     <message>
-        <source>Пропуски в номерах: %1; не хватает %2. Ролик оборвётся на первом пропуске.</source>
-        <translation>Holes in the numbers: %1; %2 missing. The clip will stop at the first hole.</translation>
+        <source>Пропуски в номерах: %1; не хватает %2. Команда для ffmpeg оборвёт ролик на первом пропуске; «Собрать ролик» держит на месте пропуска кадр перед ним.</source>
+        <translation>Holes in the numbers: %1; %2 missing. The ffmpeg command’s clip stops at the first hole; “Build clip” shows the frame before a hole in its place.</translation>
     </message>
     <message>
         <source>номера|номеров|номеров</source>
