@@ -7,6 +7,7 @@
 #include "platform/form.h"
 #include "platform/gauge.h"
 #include "platform/listbox.h"
+#include "platform/popupmenu.h"
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -635,6 +636,96 @@ public:
     }
 };
 
+// An item of a popup menu, read with its shortcut as the menu shows it beside
+// the caption. Screen readers take a menu item's shortcut from the third part
+// of its key binding ("mnemonic;path;shortcut"), which the toolkit's own menu
+// items do not give.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit MenuItemAccessible(TMenuItem* item) : item_(item) {}
+
+    bool isValid() const override { return item_ && Menu(); }
+    QObject* object() const override { return item_; }
+    QWindow* window() const override { return Menu() ? Menu()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(Menu()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (!item_)
+            return {};
+        if (t == QAccessible::Name)
+            return QString(item_->text()).remove(QLatin1Char('&'));
+        if (t == QAccessible::Accelerator)
+            return item_->shortcut().toString(QKeySequence::NativeText);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        QMenu* menu = Menu();
+        if (!menu || !menu->isVisible())
+            return {};
+        const QRect inMenu = menu->actionGeometry(item_);
+        return QRect(menu->mapToGlobal(inMenu.topLeft()), inMenu.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        QMenu* menu = Menu();
+        if (!item_ || !menu) {
+            s.invalid = true;
+            return s;
+        }
+        s.focusable = true;
+        s.focused = s.selected = s.hotTracked = menu->isVisible() && menu->activeAction() == item_;
+        s.disabled = !item_->isEnabled();
+        s.checkable = item_->isCheckable();
+        s.checked = item_->isChecked();
+        if (!menu->isVisible())
+            s.invisible = true;
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        if (name != pressAction() || !item_ || item_->shortcut().isEmpty())
+            return {};
+        return {QString(), QString(), item_->shortcut().toString(QKeySequence::NativeText)};
+    }
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction() || !item_ || !item_->isEnabled())
+            return;
+        // As a click on the item: the menu shuts, then the item acts.
+        if (QMenu* menu = Menu())
+            menu->hide();
+        item_->trigger();
+    }
+
+private:
+    QMenu* Menu() const
+    {
+        if (!item_)
+            return nullptr;
+        for (QObject* owner : item_->associatedObjects())
+            if (auto* menu = qobject_cast<QMenu*>(owner))
+                return menu;
+        return nullptr;
+    }
+
+    QPointer<TMenuItem> item_;
+};
+
 // A window's notices: one object per window that a screen reader is told has
 // just shown, and reads as a notification, whenever there is something to say.
 class NoticeAccessible : public QAccessibleInterface {
@@ -708,6 +799,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
         return new ExpanderAccessible(button);
     if (auto* edit = qobject_cast<QLineEdit*>(object))
         return NewEditAccessible(edit);
+    if (auto* item = qobject_cast<TMenuItem*>(object))
+        return new MenuItemAccessible(item);
     // A form is a window whether or not it is on the screen: the picker is
     // made at no size and stays hidden until it slides open.
     if (auto* form = qobject_cast<TForm*>(object))

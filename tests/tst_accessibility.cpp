@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -133,6 +134,7 @@ private slots:
     void editIsReadByItsLabelBeforeItsSelection();
     void editValuesAreReadWhole_data();
     void editValuesAreReadWhole();
+    void menuItemsAreReadWithTheirShortcuts();
     void errorBoxSaysWhatItsButtonsDo();
     void boxesAreAlertsWithTheirDefaultButton_data();
     void boxesAreAlertsWithTheirDefaultButton();
@@ -716,6 +718,29 @@ void AccessibilityTest::editValuesAreReadWhole()
 
 // "ErRoR" during a run: its buttons say what they do, and after "Отмена" the
 // focus is where it was before the run.
+// A menu item is read with the shortcut shown beside it: screen readers take
+// it from the third part of the item's key binding. Pressing it acts as a click.
+void AccessibilityTest::menuItemsAreReadWithTheirShortcuts()
+{
+    QMenu* menu = Form1->PopupMenu1;
+    menu->popup(Form1->mapToGlobal(QPoint(20, 40)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QAccessibleInterface* iface = Iface(menu);
+    QStringList read;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* item = iface->child(i);
+        QCOMPARE(item->role(), QAccessible::MenuItem);
+        QCOMPARE(item->parent(), iface);
+        const QStringList binding = item->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+        read << item->text(QAccessible::Name) + (binding.isEmpty() ? QString() : " " + binding.join(';'));
+    }
+    QCOMPARE(read, QStringList({"Выбрать все ;;Ctrl+A", "Предпросмотр ;;F3", "Отменить переименование ;;Ctrl+Z",
+                                "Команда для ffmpeg", "Собрать ролик"}));
+
+    Iface(menu)->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!menu->isVisible());
+}
+
 void AccessibilityTest::errorBoxSaysWhatItsButtonsDo()
 {
     Form2->File1->SetSelected(0, true);

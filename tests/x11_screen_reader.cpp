@@ -232,7 +232,7 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"Home"}, {"f1.jpg"}));
     QVERIFY(Hear({"Delete"}, {"Убрано из списка: 1"}));
     // The menu opens from the keyboard on its first item.
-    QVERIFY(Hear({"shift+F10"}, {"Выбрать все"}));
+    QVERIFY(Hear({"shift+F10"}, {"Выбрать все Ctrl+A"}));  // with the shortcut the menu shows
     QVERIFY(Hear({"Escape"}, {"escape"}));
 
     // A run that can't start says why; a run that ends says so.
