@@ -44,6 +44,18 @@ bool MultiSelect(const TCustomListBox* list)
     return qobject_cast<const TDirectoryListBox*>(list) == nullptr;
 }
 
+// An object a tool reads that holds no others and takes no text from it: a
+// list's entry, a drive, a menu item, a window's notice.
+class LeafAccessible : public QAccessibleInterface {
+public:
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+};
+
 // The items of a list or combo, each made when a tool first asks for it and
 // registered so that the tool can keep hold of it; forgotten all at once when
 // the entries move, so an item always stands for the entry at its index.
@@ -88,7 +100,7 @@ class ListAccessible;
 
 // One entry of a list box, made when a tool asks for it and dropped when the
 // entries move, so it always stands for the entry at its index.
-class ListItemAccessible : public QAccessibleInterface,
+class ListItemAccessible : public LeafAccessible,
                            public QAccessibleTableCellInterface,
                            public QAccessibleActionInterface {
 public:
@@ -98,11 +110,6 @@ public:
     QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
@@ -113,7 +120,6 @@ public:
             return FolderPlace();
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override;
@@ -483,7 +489,7 @@ public:
 
 // The drive combo: named by what it is for, its value the drive shown, and its
 // drives as items with their labels, as the opened list shows them.
-class ComboItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class ComboItemAccessible : public LeafAccessible, public QAccessibleActionInterface {
 public:
     ComboItemAccessible(TDriveComboBox* combo, int index) : combo_(combo), index_(index) {}
 
@@ -491,16 +497,10 @@ public:
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return parent() ? parent()->window() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(combo_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
         return t == QAccessible::Name && isValid() ? combo_->itemText(index_) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return {}; }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
@@ -640,7 +640,7 @@ public:
 // the caption. Screen readers take a menu item's shortcut from the third part
 // of its key binding ("mnemonic;path;shortcut"), which the toolkit's own menu
 // items do not give.
-class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class MenuItemAccessible : public LeafAccessible, public QAccessibleActionInterface {
 public:
     explicit MenuItemAccessible(TMenuItem* item) : item_(item) {}
 
@@ -648,11 +648,6 @@ public:
     QObject* object() const override { return item_; }
     QWindow* window() const override { return Menu() ? Menu()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(Menu()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
         if (!item_)
@@ -663,7 +658,6 @@ public:
             return item_->shortcut().toString(QKeySequence::NativeText);
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
         QMenu* menu = Menu();
@@ -728,7 +722,7 @@ private:
 
 // A window's notices: one object per window that a screen reader is told has
 // just shown, and reads as a notification, whenever there is something to say.
-class NoticeAccessible : public QAccessibleInterface {
+class NoticeAccessible : public LeafAccessible {
 public:
     explicit NoticeAccessible(QWidget* window) : window_(window) {}
 
@@ -736,13 +730,7 @@ public:
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return window_ ? window_->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(window_.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
     QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? text_ : QString(); }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return window_ ? window_->frameGeometry() : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
