@@ -681,12 +681,10 @@ void AccessibilityTest::editValuesAreReadWhole()
 {
     QFETCH(QString, label);
     QFETCH(QString, value);
-    QAccessibleInterface* edit = nullptr;
-    QAccessibleInterface* window = Iface(Form1);
-    for (int i = 0; i < window->childCount() && !edit; ++i)
-        if (window->child(i)->text(QAccessible::Name) == label && window->child(i)->role() == QAccessible::EditableText)
-            edit = window->child(i);
-    QVERIFY2(edit, qPrintable(label));
+    QWidget* field = ControlNamed(Form1, label);
+    QVERIFY2(field, qPrintable(label));
+    QAccessibleInterface* edit = Iface(field);
+    QCOMPARE(edit->role(), QAccessible::EditableText);
     edit->setText(QAccessible::Value, value);
     QAccessibleTextInterface* text = edit->textInterface();
     QVERIFY(text);

@@ -46,16 +46,6 @@ double Contrast(QRgb a, QRgb b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The control a user knows by the name it shows, in the window.
-QWidget* Seen(QWidget* window, const QString& name)
-{
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-            iface && iface->text(QAccessible::Name) == name && w->isVisible() && w->focusPolicy() != Qt::NoFocus)
-            return w;
-    return nullptr;
-}
-
 QImage Drawn(QWidget* window)
 {
     QApplication::processEvents();
@@ -145,7 +135,7 @@ void FocusVisibleTest::theFocusedControlShowsARing()
     }
     QApplication::setActiveWindow(window);
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QWidget* target = Seen(window, control);
+    QWidget* target = ControlNamed(window, control);
     QVERIFY2(target, qPrintable(control));
     if (auto* list = qobject_cast<TCustomListBox*>(target); list && currentEntry) {
         list->SetItemIndex(1);

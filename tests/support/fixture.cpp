@@ -6,6 +6,7 @@
 #include "engine/drives.h"
 #include "ren/startup.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
@@ -74,4 +75,13 @@ std::vector<std::string> Fixture::ErrorReports() const
         if (box.kind == BoxRequest::ErrorReport)
             reports.push_back(box.text);
     return reports;
+}
+
+QWidget* ControlNamed(QWidget* window, const QString& name)
+{
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            iface && iface->text(QAccessible::Name) == name && w->isVisible() && w->focusPolicy() != Qt::NoFocus)
+            return w;
+    return nullptr;
 }

@@ -45,3 +45,7 @@ private:
 
 // The application object shared by every test of a program.
 TApplication& SharedApplication();
+
+// The control of the window that takes the focus and that a user knows by the
+// name it shows (an edit by its label); none when no such control is shown.
+QWidget* ControlNamed(QWidget* window, const QString& name);
