@@ -6,7 +6,8 @@
 #include "engine/errors.h"
 #include "engine/posix_util.h"
 #include "platform/accessibility.h"
-#include "ren/job_list.h"
+#include "ren/open_files.h"
+#include "run/job_owner.h"
 #include "ren/ren.h"
 #include "renaming/wording.h"
 
@@ -47,7 +48,20 @@ void TForm2::BitBtn1Click(TObject*)
 {
     // In the file list's order, whatever order the user selected them in; a
     // name already in the job list is added again.
-    AddPickedFiles(*File1);
+    const int picked = File1->SelCount();
+    if (picked == 0)
+        return;
+    if (TheJob().AddSelectedOf(File1->Directory(), File1->Entries())) {
+        // The list is in the other window: a listener hears what changed there.
+        Announce(this, QString::fromStdString(Filled(Tr("Picker", "Добавлено в список: %1"), {std::to_string(picked)})));
+        return;
+    }
+    // Files of a folder the list does not take get the box a drop of them gets.
+    std::vector<std::string> refused;
+    for (int i = 0; i < File1->Count(); ++i)
+        if (File1->Selected(i))
+            refused.push_back(PathIn(File1->Directory(), File1->Item(i)));
+    RefuseFilesOfOtherFolder(refused);
 }
 
 void TForm2::File1DblClick(TObject* Sender)

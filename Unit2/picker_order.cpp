@@ -2,7 +2,7 @@
 // frames added from the one keep their order in the other.
 #include "Unit2/Unit2.h"
 
-#include "ren/ren.h"
+#include "run/job_owner.h"
 
 bool TForm2::NaturalOrder() const
 {
@@ -19,5 +19,5 @@ void TForm2::N4Click(TObject*)
 {
     const TNameOrder order = N4->isChecked() ? TNameOrder::Natural : TNameOrder::NoCase;
     File1->SetNameOrder(order);
-    Form1->List1->SetNameOrder(order);
+    TheJob().Entries().SetOrder(order);
 }

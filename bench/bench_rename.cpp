@@ -13,7 +13,7 @@
 #include "support/bench_program.h"
 
 #include "Unit2/Unit2.h"
-#include "ren/job_list.h"
+#include "run/job_owner.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 #include "run/run_journal.h"
@@ -129,7 +129,7 @@ double FormsRun(const char* from, const char* pattern, int count, bool copy)
         entries.push_back(Numbered(from, i));
     // The files are in the picker's folder, as if added from it.
     Form1->List1->Clear();
-    AddToJobList(Form2->Folder(), std::move(entries));
+    TheJob().Add(Form2->Folder(), std::move(entries));
     Form1->Edit1->SetText(pattern);
     Form1->Edit2->SetText("0");
     Form1->c3->SetChecked(copy);

@@ -41,6 +41,13 @@ std::string HomeFolder()
     return "/";
 }
 
+std::string UserBaseFolder(const char* variable, const char* underHome)
+{
+    if (const char* value = std::getenv(variable); value && value[0] == '/')
+        return value;
+    return PathIn(HomeFolder(), underHome);
+}
+
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');

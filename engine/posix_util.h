@@ -93,6 +93,10 @@ std::optional<FolderId> FolderIdOf(const std::string& folder);
 // user's passwd entry when that one is, else "/". A relative home would move
 // with the current directory, which the program changes.
 std::string HomeFolder();
+// One of the user's base folders: the variable's value when it is an
+// absolute path (a relative one is to be ignored), else the fallback under
+// HomeFolder(), as ".config" for XDG_CONFIG_HOME.
+std::string UserBaseFolder(const char* variable, const char* underHome);
 
 // The folder a path lies in: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);

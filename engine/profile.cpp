@@ -258,14 +258,7 @@ std::string ProfileFilePath(const std::string& fileName)
 {
     if (fileName.find('/') != std::string::npos)
         return fileName;
-    std::string base;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        base = HomeFolder() + "/.config";
-    }
-    return base + "/" + std::string(kFolder) + "/" + fileName;
+    return PathIn(PathIn(UserBaseFolder("XDG_CONFIG_HOME", ".config"), std::string(kFolder)), fileName);
 }
 
 std::string GetPrivateProfileString(const std::string& section, const std::string& key,

@@ -34,9 +34,7 @@ UniqueFd OwnFolderOf(const std::string& path)
 
 std::string StateFilePath(const std::string& fileName)
 {
-    const char* xdg = std::getenv("XDG_STATE_HOME");
-    const std::string base = xdg && xdg[0] == '/' ? std::string(xdg) : HomeFolder() + "/.local/state";
-    return base + "/moraven/" + fileName;
+    return PathIn(PathIn(UserBaseFolder("XDG_STATE_HOME", ".local/state"), "moraven"), fileName);
 }
 
 void RecordFileWriter::Reset(const std::string& path, std::string temporary)

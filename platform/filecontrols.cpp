@@ -341,7 +341,7 @@ void TFileListBox::ShowFiles(NameArena files)
     // The entries shown are replaced in any case; dropping them before the
     // sort keeps one folder's worth of names alive rather than two.
     Clear();
-    std::vector<uint32_t> order = SortedInOrder(files);
+    std::vector<uint32_t> order = Entries().SortedInOrder(files);
     // Laid out again in list order, so that walking the list (adding every
     // file to the job list) reads memory in sequence rather than at random.
     NameArena inOrder;
@@ -352,7 +352,7 @@ void TFileListBox::ShowFiles(NameArena files)
         order[i] = inOrder.Add(files.Get(order[i]));
     }
     files.Clear();
-    AssignInOrder(std::move(inOrder), std::move(order));
+    Entries().AssignInOrder(std::move(inOrder), std::move(order));
 }
 
 void TFileListBox::SetDirectory(const std::string& path)

@@ -8,6 +8,7 @@
 #include "ren/rename_run.h"
 #include "renaming/wording.h"
 #include "run/clip_build.h"
+#include "run/job_owner.h"
 #include "run/progress_pace.h"
 
 #include <QButtonGroup>
@@ -199,7 +200,7 @@ private:
                 if (pace.Due(ProgressPace::Clock::now()))
                     Announce(this, Text(Filled(Tr("Run", "Сделано %1 из %2"), {std::to_string(done), totalText})));
                 Application->ProcessMessages();
-                return !stop_ && !StopRequested;
+                return !stop_ && !TheJob().StopRequested();
             });
         } catch (...) {
             // The window is not left locked behind the report.
@@ -209,7 +210,7 @@ private:
         }
         UnlockInputs();
         SetEncoding(false);
-        if (StopRequested)
+        if (TheJob().StopRequested())
             return;
         Tell(outcome, total, *rate.rate);
     }

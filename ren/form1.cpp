@@ -5,6 +5,7 @@
 #include "platform/look.h"
 #include "ren/glyphs.h"
 #include "renaming/wording.h"
+#include "run/job_owner.h"
 
 TForm1* Form1 = nullptr;
 bool ListHidden = false;
@@ -112,6 +113,8 @@ void TForm1::CreateControls()
     Edit2 = MakeEdit(this, "Edit2", 280, 48, 129, 21);
 
     List1 = new TListBox(this, "List1", 13);
+    // The list shows the job's entries, which live with the job.
+    List1->Show(&TheJob().Entries());
     PlaceControl(List1, "List1", 8, 32, 169, 134);
     SetColors(List1, clRed, Qt::black);
     List1->SetMultiSelect(true);
@@ -191,4 +194,22 @@ void TForm1::ConnectHandlers()
     N3->OnClick = [this](TObject* s) { N3Click(s); };
     N4->OnClick = [this](TObject* s) { N4Click(s); };
     N5->OnClick = [this](TObject* s) { N5Click(s); };
+
+    // The job's options follow the controls that set them, typed or set in
+    // code; during a run the edits reach it at the next entry.
+    const auto follow = [this](TObject*) {
+        JobOptions& options = TheJob().Options();
+        options.pattern = Edit1->Text();
+        options.firstNumberText = Edit2->Text();
+        options.reverse = c1->Checked();
+        options.keepExtension = c2->Checked();
+        options.copying = c3->Checked();
+        options.mayReplace = c4->Checked();
+        options.fromLast = c6->Checked();
+    };
+    Edit1->OnChange = follow;
+    Edit2->OnChange = follow;
+    for (TCheckBox* option : {c1, c2, c4, c6})
+        option->OnClick = follow;
+    follow(this);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/accessibility.h"
 #include "renaming/wording.h"
+#include "run/job_owner.h"
 
 void TForm1::BitBtn1Click(TObject*)
 {
@@ -33,10 +34,11 @@ void TForm1::c3Click(TObject*)
     // Overwriting only means something while copying; c4 keeps its own check
     // while it waits disabled.
     c4->setEnabled(c3->Checked());
+    TheJob().Options().copying = c3->Checked();
 }
 
 void TForm1::c5Click(TObject*)
 {
     // The list box rebuilds itself on a real change and ignores a repeat.
-    List1->SetSorted(c5->Checked());
+    TheJob().Entries().SetSorted(c5->Checked());
 }

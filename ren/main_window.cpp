@@ -5,6 +5,7 @@
 #include "platform/region.h"
 #include "ren/file_drops.h"
 #include "ren/rename_run.h"
+#include "run/job_owner.h"
 
 #include <QTimer>
 
@@ -46,7 +47,7 @@ void TForm1::Button3Click(TObject*)
 {
     if (!SaveSettingsOnTheWayOut(false))
         return;
-    StopRequested = true;
+    TheJob().RequestStop();
     Application->Terminate();
 }
 
@@ -60,6 +61,6 @@ void TForm1::FormClose(TObject*)
     // Closed from outside (the window manager's close, Alt+F4, the task bar) once
     // the settings are written: the program ends as with "Выход", since a hidden
     // main window could never be shown again.
-    StopRequested = true;
+    TheJob().RequestStop();
     Application->Terminate();
 }

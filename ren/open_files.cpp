@@ -4,7 +4,7 @@
 #include "platform/application.h"
 #include "engine/errors.h"
 #include "engine/posix_util.h"
-#include "ren/job_list.h"
+#include "run/job_owner.h"
 #include "ren/ren.h"
 #include "renaming/wording.h"
 
@@ -127,7 +127,7 @@ bool IsFolder(const struct stat& st)
 // while it is empty.
 std::string ListFolderPath()
 {
-    const std::shared_ptr<const JobFolder> held = JobListFolder();
+    const std::shared_ptr<const JobFolder> held = TheJob().Folder();
     return held ? held->Path().value_or(held->OpenedAs()) : Form2->Folder();
 }
 
@@ -159,9 +159,9 @@ void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vecto
     // An empty job list takes the folder the picker has just moved to; one
     // that holds entries keeps its own, wherever the picker is.
     std::optional<FolderId> unopened;
-    if (first && Form1->List1->Count() == 0 && !MovePickerTo(FolderOf(paths[*first])))
+    if (first && TheJob().Entries().Count() == 0 && !MovePickerTo(FolderOf(paths[*first])))
         unopened = folders[*first];
-    const std::shared_ptr<const JobFolder> held = JobListFolder();
+    const std::shared_ptr<const JobFolder> held = TheJob().Folder();
     const std::string folder = ListFolderPath();
     const std::optional<FolderId> listFolder = held ? held->Id() : FolderIdOf(folder);
 
@@ -175,7 +175,7 @@ void AddFilesFromOutside(const std::vector<std::string>& paths, const std::vecto
             verdicts[i] = folders[i] && folders[i] == unopened ? Verdict::FolderNotOpened : Verdict::OtherFolder;
     }
     const bool allAdded = names.size() == paths.size() && elsewhere.empty();
-    AddToJobList(folder, std::move(names));
+    TheJob().Add(folder, names);
 
     if (!allAdded)
         ShowRefusals(paths, verdicts, elsewhere, folder);

@@ -2,7 +2,7 @@
 // Files handed to the program from outside: named on its command line, or
 // dropped onto the job list from a file manager.
 //
-// Only files of the job list's one folder may become entries (ren/job_list.h):
+// Only files of the job list's one folder may become entries (run/job_owner.h):
 //  1. while the job list is empty, the picker first moves to the folder of the
 //     first name that is an existing regular file, and the list takes the
 //     picker's folder; otherwise the picker stays where it is;

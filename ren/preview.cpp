@@ -5,7 +5,7 @@
 #include "platform/look.h"
 #include "ren/clip_box.h"
 #include "ren/findings_text.h"
-#include "ren/job_list.h"
+#include "run/job_owner.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 #include "ren/run_risks.h"
@@ -42,7 +42,7 @@ struct RunInputs {
 RunInputs ReadRunInputs()
 {
     RunInputs in;
-    in.job = ReadJob();
+    in.job = TheJob().Current();
     in.entries = in.job.entries.Views();
     const std::string firstLabel = Tr("Main window", "Первое значение:");
     switch (in.job.Refusal()) {

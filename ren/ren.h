@@ -24,7 +24,7 @@ public:
     TButton* Button2;         // "Переименовать": the rename run
     TEdit* Edit2;             // "Первое значение:": the first number
     TLabel* Label2;           // "Первое значение:"
-    TListBox* List1;          // the job list: names to rename, in its own folder (ren/job_list.h)
+    TListBox* List1;          // the job list: names to rename, in its own folder (run/job_owner.h)
     TGauge* Gauge1;           // progress of a rename run, in per cent
     TCheckBox* c1;            // "Обратный порядок": number the list from its last entry
     TCheckBox* c2;            // "Хранить расширения": keep each file's extension

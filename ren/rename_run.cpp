@@ -1,35 +1,27 @@
-// "Переименовать": numbers the job list and renames or copies each entry's file
-// to its new name in the job list's folder, one entry per serve of the queue.
+// "Переименовать": the job's owner carries out the run; the main window shows
+// its progress and end and answers its questions.
 #include "ren/rename_run.h"
 
 #include "Unit2/Unit2.h"
+#include "engine/errors.h"
 #include "platform/accessibility.h"
 #include "platform/application.h"
 #include "platform/note.h"
-#include "engine/errors.h"
-#include "engine/numbers.h"
-#include "ren/job_list.h"
 #include "ren/ren.h"
 #include "ren/run_risks.h"
 #include "renaming/wording.h"
 #include "run/failure_reason.h"
-#include "run/progress_pace.h"
-#include "run/run_batch.h"
+#include "run/job_owner.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <cerrno>
-#include <optional>
-
-bool StopRequested = false;
 
 namespace {
 
-// Index of the last job-list entry, taken when the run starts; -1 for an empty list.
-int32_t LastIndex = 0;
-// Index of the entry being processed.
-int32_t CurrentIndex = 0;
-bool InputsHeld = false;
+// Where the picker's focus was when the inputs were locked: disabling its
+// lists moves its focus to the one control left ("Чистить список"), and F6
+// into it after the run should land where the user left it.
+QPointer<QWidget> PickerFocus;
 
 // Everything a run could be disturbed by, except the edits, the job list, the
 // exit button and the calculator, which stay usable during a run.
@@ -37,7 +29,9 @@ void SetInputsEnabled(bool enabled)
 {
     // A screen reader hears the run begin and end, not each control's state.
     const QuietEvents quiet{QAccessible::StateChanged};
-    InputsHeld = !enabled;
+    TheJob().SetBusy(!enabled);
+    if (!enabled)
+        PickerFocus = Form2->focusWidget();
     Form1->Button1->setEnabled(enabled);
     Form1->Button2->setEnabled(enabled);
     Form1->BitBtn1->setEnabled(enabled);
@@ -52,42 +46,23 @@ void SetInputsEnabled(bool enabled)
     Form1->c4->setEnabled(enabled && Form1->c3->Checked());
     Form1->c5->setEnabled(enabled);
     Form1->c6->setEnabled(enabled);
+    if (enabled && PickerFocus && PickerFocus->isEnabled() && PickerFocus->window() == Form2)
+        // In a window that is not active this only marks where its focus goes
+        // when it is.
+        PickerFocus->setFocus();
 }
 
-// The "ErRoR" box for an entry that could not be renamed or copied: true when
-// the user goes on with the next entry.
-bool GoOnAfterFailure(const std::string& entry, bool copying, const std::string& reason)
+QString Text(const std::string& text)
 {
-    const std::string failed =
-        copying ? Tr("Run", "Не могу скопировать файл %1! ::]") : Tr("Run", "Не могу переименовать файл %1! ::]");
-    // What each button does is read by the eye as by the ear.
-    const std::string text = Filled(failed, {entry}) + "\n" + reason + "\n\n" +
-                             Tr("Run", "OK — пропустить этот файл и продолжить, Отмена — остановить.");
-    return Application->MessageBox(text, "ErRoR", MB_OKCANCEL, Tr("Run", "Пропустить этот файл и продолжить"),
-                                   Tr("Run", "Остановить на этом файле")) == IDOK;
+    return QString::fromStdString(text);
 }
 
-// The plan undo needs could not be written: the user decides, before the
-// first file is touched, whether the run goes on without it. No is the default.
-bool GoOnWithoutUndo(int error)
+// What became of a press of "Переименовать": a listener hears it, and the eye
+// finds it under the button that was pressed, until the user does something else.
+void TellUnderRename(const std::string& text)
 {
-    const std::string text =
-        Filled(Tr("Run", "Этот запуск нельзя будет отменить: план для отмены не записать в «%1». %2"),
-               {LastRunPlanPath(), FailureReason(error)}) +
-        "\n\n" + Tr("Run", "Всё равно переименовать?");
-    return Application->MessageBox(text, Application->Title(), MB_OKCANCEL | MB_DEFBUTTON2) == IDOK;
-}
-
-// The plan stopped taking notes part-way: undo will take back only what it tells.
-void TellIfNotesLost(const RunJournal& journal)
-{
-    if (journal.NotesLostError() == 0)
-        return;
-    Application->MessageBox(
-        Filled(Tr("Run", "Запись плана для отмены в «%1» оборвалась во время запуска. %2 Отмена вернёт только то, "
-                         "что успело в неё попасть."),
-               {LastRunPlanPath(), FailureReason(journal.NotesLostError())}),
-        Application->Title(), MB_OK);
+    Announce(Form1, Text(text));
+    ShowNoteUnder(Form1->Button2, Text(text));
 }
 
 // Locking the inputs takes the focus from a control it disables ("Переименовать"
@@ -111,6 +86,98 @@ private:
     QPointer<QWidget> control_;
 };
 
+// The main window's answers to the run.
+class RunView : public JobListener {
+public:
+    void Hold() override { LockInputs(); }
+    void Free() override { UnlockInputs(); }
+    void Serve() override { Application->ProcessMessages(); }
+
+    void Refused(JobRefusal why, const Job& job) override
+    {
+        switch (why) {
+        case JobRefusal::None:
+            return;
+        case JobRefusal::EmptyList:
+            TellUnderRename(Tr("Run", "Список файлов пуст"));
+            return;
+        case JobRefusal::NoPlaces:
+            TellUnderRename(Tr("Run", "В маске нет знака #"));
+            return;
+        case JobRefusal::FirstNotDigits:
+            TellUnderRename(Tr("Run", "Первое значение — не число"));
+            return;
+        case JobRefusal::FolderGone:
+            // Told once, rather than in a box for each of its files.
+            Application->MessageBox(Filled(Tr("Run", "Папки «%1» больше нет: файлы списка переименовать нельзя."),
+                                           {job.folder ? job.folder->OpenedAs() : std::string()}),
+                                    Application->Title(), MB_OK);
+            return;
+        }
+    }
+
+    bool GoOnDespiteRisks(const Job& job) override { return GoOnDespiteRunRisks(job); }
+
+    // No is the default: nothing has been touched yet.
+    bool GoOnWithoutUndo(const std::string& planPath, int error) override
+    {
+        const std::string text =
+            Filled(Tr("Run", "Этот запуск нельзя будет отменить: план для отмены не записать в «%1». %2"),
+                   {planPath, FailureReason(error)}) +
+            "\n\n" + Tr("Run", "Всё равно переименовать?");
+        return Application->MessageBox(text, Application->Title(), MB_OKCANCEL | MB_DEFBUTTON2) == IDOK;
+    }
+
+    // The "ErRoR" box; what each button does is read by the eye as by the ear.
+    bool SkipAfterFailure(const EntryFailure& failure) override
+    {
+        const std::string failed = failure.copying ? Tr("Run", "Не могу скопировать файл %1! ::]")
+                                                   : Tr("Run", "Не могу переименовать файл %1! ::]");
+        const std::string text = Filled(failed, {failure.entry}) + "\n" + failure.reason + "\n\n" +
+                                 Tr("Run", "OK — пропустить этот файл и продолжить, Отмена — остановить.");
+        return Application->MessageBox(text, "ErRoR", MB_OKCANCEL, Tr("Run", "Пропустить этот файл и продолжить"),
+                                       Tr("Run", "Остановить на этом файле")) == IDOK;
+    }
+
+    void Progress(int64_t done, int64_t count, bool tell) override
+    {
+        Form1->Gauge1->SetProgress(int(done * 100 / count));
+        if (tell)
+            Announce(Form1, Text(Filled(Tr("Run", "Сделано %1 из %2"), {std::to_string(done), std::to_string(count)})));
+    }
+
+    void NotesLost(const std::string& planPath, int error) override
+    {
+        Application->MessageBox(
+            Filled(Tr("Run", "Запись плана для отмены в «%1» оборвалась во время запуска. %2 Отмена вернёт только то, "
+                             "что успело в неё попасть."),
+                   {planPath, FailureReason(error)}),
+            Application->Title(), MB_OK);
+    }
+
+    void Ended(const RunEnd& end) override
+    {
+        const std::string done = std::to_string(end.done);
+        switch (end.how) {
+        case RunEnd::Stopped:
+            return;
+        case RunEnd::Cancelled:
+            TellUnderRename(Filled(end.copying ? Tr("Run", "Остановлено на файле %1, скопировано файлов: %2")
+                                               : Tr("Run", "Остановлено на файле %1, переименовано файлов: %2"),
+                                   {end.atEntry, done}));
+            return;
+        case RunEnd::Completed:
+            // The gauge is back at 0 by now: the end is told in words.
+            TellUnderRename(Filled(end.copying ? Tr("Run", "Готово, скопировано файлов: %1")
+                                               : Tr("Run", "Готово, переименовано файлов: %1"),
+                                   {done}));
+            if (Form2->ClearsJobListAfterRun())
+                TheJob().Entries().Clear();
+            return;
+        }
+    }
+};
+
 }  // namespace
 
 void LockInputs()
@@ -128,109 +195,15 @@ void UnlockInputs()
 
 bool RunGoing()
 {
-    return InputsHeld;
-}
-
-// What became of a press of "Переименовать": a listener hears it, and the eye
-// finds it under the button that was pressed.
-static void TellUnderRename(TForm1* f, const std::string& text)
-{
-    Announce(f, QString::fromStdString(text));
-    ShowNoteUnder(f->Button2, QString::fromStdString(text));
-}
-
-// Why "Переименовать" does nothing. A folder that is gone is told once,
-// rather than in a box for each of its files.
-static bool Refused(TForm1* f, const Job& job)
-{
-    std::string why;
-    switch (job.Refusal()) {
-    case JobRefusal::None:
-        return false;
-    case JobRefusal::EmptyList:
-        why = Tr("Run", "Список файлов пуст");
-        break;
-    case JobRefusal::NoPlaces:
-        why = Tr("Run", "В маске нет знака #");
-        break;
-    case JobRefusal::FirstNotDigits:
-        why = Tr("Run", "Первое значение — не число");
-        break;
-    case JobRefusal::FolderGone:
-        Application->MessageBox(Filled(Tr("Run", "Папки «%1» больше нет: файлы списка переименовать нельзя."),
-                                       {job.folder ? job.folder->OpenedAs() : std::string()}),
-                                Application->Title(), MB_OK);
-        return true;
-    }
-    TellUnderRename(f, why);
-    return true;
+    return TheJob().Busy();
 }
 
 void TForm1::Button2Click(TObject*)
 {
-    Job job = ReadJob();
-    LastIndex = job.entries.LastIndex();
-    if (Refused(this, job))
-        return;
-    // A first number past 32 bits passes the digit check but stops the run
-    // before its first file, with the conversion's own report.
-    if (job.FirstNumberTooLarge())
-        StrToInt(job.firstNumberText);
-    if (!GoOnDespiteRunRisks(job))
-        return;
-
     const FocusReturn focusReturn;
-    LockInputs();
-    const TListUpdate renamedEntries(*List1);
     // One serve of the queue per entry keeps the windows answering; painting
     // each entry's change would cost many times the rename itself.
     TApplication::PacedLoop pacedLoop;
-    // Where the folder is now; one removed since the check is met file by file.
-    RunBatch batch(job, job.folder->Path().value_or(job.folder->OpenedAs()));
-    if (!batch.Journal().Planned() && !GoOnWithoutUndo(batch.Journal().PlanError())) {
-        UnlockInputs();
-        return;
-    }
-
-    ProgressPace pace(ProgressPace::Clock::now());
-    for (; !batch.AtEnd(); batch.Next()) {
-        CurrentIndex = batch.Index();
-        Application->ProcessMessages();
-        try {
-            FollowEdits(job);
-        } catch (const EConvertError&) {
-            // The window is not left locked behind the report.
-            UnlockInputs();
-            throw;
-        }
-        const RunBatch::Outcome outcome = batch.Carry(job.naming, job.mayReplace);
-        if (outcome.failure.empty())
-            List1->SetItem(CurrentIndex, *outcome.newName);
-        else if (!GoOnAfterFailure(outcome.entry, job.shape.copying, outcome.failure)) {
-            UnlockInputs();
-            TellIfNotesLost(batch.Journal());
-            TellUnderRename(this, Filled(job.shape.copying
-                                             ? Tr("Run", "Остановлено на файле %1, скопировано файлов: %2")
-                                             : Tr("Run", "Остановлено на файле %1, переименовано файлов: %2"),
-                                         {outcome.entry, std::to_string(batch.Done())}));
-            return;
-        }
-
-        Gauge1->SetProgress(int(batch.Processed() * 100 / batch.Count()));
-        if (pace.Due(ProgressPace::Clock::now()))
-            Announce(this, QString::fromStdString(Filled(Tr("Run", "Сделано %1 из %2"),
-                                                         {std::to_string(batch.Processed()),
-                                                          std::to_string(batch.Count())})));
-        if (StopRequested)
-            return;
-    }
-
-    UnlockInputs();
-    TellIfNotesLost(batch.Journal());
-    // The gauge is back at 0 by now: the end is told in words.
-    TellUnderRename(this, Filled(job.shape.copying ? Tr("Run", "Готово, скопировано файлов: %1")
-                                                   : Tr("Run", "Готово, переименовано файлов: %1"),
-                                 {std::to_string(batch.Done())}));
-    if (Form2->ClearsJobListAfterRun())
-        List1->Clear();
+    RunView view;
+    TheJob().Rename(view);
 }

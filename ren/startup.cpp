@@ -4,7 +4,7 @@
 #include "platform/application.h"
 #include "platform/look.h"
 #include "ren/glyphs.h"
-#include "ren/job_list.h"
+#include "run/job_owner.h"
 #include "ren/language.h"
 #include "ren/rename_run.h"
 #include "ren/ren.h"
@@ -121,9 +121,8 @@ StartRole HandOverOrTakeLaterStarts(const std::vector<std::string>& files)
 
 void CreateForms()
 {
-    StopRequested = false;
     PickerShown = false;
-    ForgetJobListFolder();
+    TheJob().Reset();
     Application->ResetForms();
     Application->CreateForm(Form2);
     Application->CreateForm(Form1);

@@ -3,7 +3,7 @@
 #include "Unit2/Unit2.h"
 #include "platform/application.h"
 #include "engine/record_file.h"
-#include "ren/job_list.h"
+#include "run/job_owner.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 #include "run/run_journal.h"
@@ -61,7 +61,7 @@ void TForm1::N3Click(TObject*)
             names.push_back(entry->oldName);
         if (!folder->Is("."))
             Form2->OpenFolder(plan->header.folder);
-        SetJobList(std::move(folder), names);
+        TheJob().Replace(std::move(folder), names);
     }
     Form2->RereadFolder();
     Tell(UndoSummary(outcome.wentBack.size(), outcome.left, outcome.lost));

@@ -1,5 +1,7 @@
 #include "renaming/list_findings.h"
 
+#include "renaming/run_order.h"
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -194,7 +196,8 @@ Finding<size_t> FindExistingTargets(const std::vector<std::string_view>& entries
     // A taken name is free by its turn when the run has already renamed the
     // entry of that name away; only those entries need their turns looked up.
     NameIndex turnOf(shape.copying ? 0 : taken.size());
-    const auto turn = [&](size_t index) { return uint32_t(shape.fromLast ? entries.size() - 1 - index : index); };
+    const RunOrder order(int32_t(entries.size()) - 1, shape.fromLast);
+    const auto turn = [&](size_t index) { return order.Position(int32_t(index)); };
     if (!shape.copying && !taken.empty()) {
         for (const Taken& t : taken)
             turnOf.Insert(t.target, std::numeric_limits<uint32_t>::max());

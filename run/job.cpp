@@ -33,7 +33,7 @@ bool Job::FirstNumberTooLarge() const
 std::optional<int32_t> FirstNumberOf(const std::string& text)
 {
     int32_t value = 0;
-    return TryStrToInt(text, value) ? std::optional<int32_t>(value) : std::nullopt;
+    return IsDigitString(text) && TryStrToInt(text, value) ? std::optional<int32_t>(value) : std::nullopt;
 }
 
 NamingOptions NamingFrom(const std::string& pattern, const std::string& firstNumberText, bool reverse,

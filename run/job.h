@@ -1,9 +1,9 @@
 #pragma once
 // The job a rename run carries out: the files of the job list, the folder
 // they are in, how they are named, how the run goes through them and whether
-// a copy may replace a file. The windows read it from their controls in one
-// place and hand it down; the run, the question before it, the preview and
-// the clip's frames all work from this value, never from the controls.
+// a copy may replace a file. The job's owner (run/job_owner.h) gives it as it
+// stands; the run, the question before it, the preview and the clip's frames
+// all work from this value.
 #include "renaming/list_findings.h"
 #include "run/job_folder.h"
 
@@ -55,7 +55,8 @@ struct Job {
 };
 
 // The value the first number's text gives a run, by the one rule every use of
-// it follows: none when the text does not convert to a 32-bit number.
+// it follows, at the start and during a run alike: decimal digits only (no
+// sign, no blank), within 32 bits; none otherwise.
 std::optional<int32_t> FirstNumberOf(const std::string& text);
 
 // The naming options as the pattern, the first number's text and the two

@@ -5,7 +5,7 @@
 // and what a failure asks; this holds the order and carries each entry out.
 #include "run/job.h"
 #include "run/run_journal.h"
-#include "run/run_order.h"
+#include "renaming/run_order.h"
 
 #include <optional>
 #include <string>

@@ -5,7 +5,7 @@
 // for a moment, each noted at once (unsynced: a kill keeps them, a power
 // failure may not).
 #include "renaming/run_plan.h"
-#include "run/run_order.h"
+#include "renaming/run_order.h"
 
 #include <functional>
 #include <memory>

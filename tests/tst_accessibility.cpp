@@ -6,7 +6,7 @@
 
 #include "Unit2/Unit2.h"
 #include "platform/gauge.h"
-#include "ren/job_list.h"
+#include "run/job_owner.h"
 #include "ren/ren.h"
 
 #include <QAccessible>
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 
 namespace {
 
@@ -545,7 +544,7 @@ void AccessibilityTest::aRunIsToldAsOneChangeOfTheList()
         names.push_back("long" + std::to_string(i) + ".jpg");
     for (const std::string& name : names)
         WriteFile(name, "x");
-    QVERIFY(AddToJobList(fixture->Dir().toStdString(), names));
+    QVERIFY(TheJob().Add(fixture->Dir().toStdString(), names));
     TListBox* list = Form1->List1;
     QCOMPARE(list->Count(), kFiles);
     QAccessibleInterface* listIface = Iface(list);
@@ -608,7 +607,7 @@ void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded()
     QTest::mouseClick(Form1->Button2, Qt::LeftButton);
     QCOMPARE(EventLog::Notices(), QStringList{said});
     // The eye finds the same words under the button.
-    QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), said);
+    QCOMPARE(NoteShown(), said);
     const auto locking = [](const EventLog::Entry& e) { return e.type == QAccessible::StateChanged && e.value.toBool(); };
     QCOMPARE(std::count_if(EventLog::Entries().begin(), EventLog::Entries().end(), locking), 0);
 }

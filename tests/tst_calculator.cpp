@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
-#include <QToolTip>
 
 class CalculatorTest : public QObject {
     Q_OBJECT
@@ -145,7 +144,7 @@ void CalculatorTest::refusalsClearTheResultAndSayWhy()
         edit->setText(text);
         QTest::keyClick(Form1->Button4, Qt::Key_Space);
         QCOMPARE(Form1->Edit3->text(), QString());
-        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), why);
+        QCOMPARE(NoteShown(), why);
     }
     QVERIFY(fixture->boxes.empty());
 }

@@ -7,13 +7,14 @@
 #include "support/fixture.h"
 
 #include "Unit2/Unit2.h"
-#include "ren/job_list.h"
+#include "run/job_owner.h"
 #include "ren/ren.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <cmath>
 
@@ -24,6 +25,8 @@ private slots:
     void cleanup() { fixture.reset(); }
     void theFocusedControlShowsARing_data();
     void theFocusedControlShowsARing();
+    void theRingLeavesWithTheFocus_data();
+    void theRingLeavesWithTheFocus();
 
 private:
     std::unique_ptr<Fixture> fixture;
@@ -127,7 +130,7 @@ void FocusVisibleTest::theFocusedControlShowsARing()
     QFETCH(bool, picker);
     QFETCH(QString, control);
     QFETCH(bool, currentEntry);
-    QVERIFY(AddToJobList(fixture->Dir().toStdString(), {"f1.jpg", "f2.jpg", "f3.jpg"}));
+    QVERIFY(TheJob().Add(fixture->Dir().toStdString(), {"f1.jpg", "f2.jpg", "f3.jpg"}));
     QWidget* window = Form1;
     if (picker) {
         QTest::mouseClick(Form1->Button1, Qt::LeftButton);
@@ -180,6 +183,71 @@ void FocusVisibleTest::theFocusedControlShowsARing()
     QVERIFY2(BandFrom(focused, plain, {middle.x(), ring.bottom()}, {0, -1}), keep());
     QVERIFY2(BandFrom(focused, plain, {ring.left(), middle.y()}, {1, 0}), keep());
     QVERIFY2(BandFrom(focused, plain, {ring.right(), middle.y()}, {-1, 0}), keep());
+}
+
+void FocusVisibleTest::theRingLeavesWithTheFocus_data()
+{
+    QTest::addColumn<bool>("fromPicker");
+    QTest::addColumn<QString>("from");  // a list, which has the focus first
+    QTest::addColumn<bool>("click");    // the focus moves by a click on the pattern, else by Tab
+    QTest::newRow("job list, click on the pattern") << false << "Список файлов" << true;
+    QTest::newRow("job list, Tab") << false << "Список файлов" << false;
+    QTest::newRow("folder list, the main window activated") << true << "Папки" << true;
+    QTest::newRow("file list, the main window activated") << true << "Файлы" << true;
+}
+
+// What the screen shows of a list once the focus has left it is what the list
+// draws without the focus: no ring stays behind on the screen, in the list's
+// rows or its border, whichever way the focus went.
+void FocusVisibleTest::theRingLeavesWithTheFocus()
+{
+    QFETCH(bool, fromPicker);
+    QFETCH(QString, from);
+    QFETCH(bool, click);
+    QVERIFY(TheJob().Add(fixture->Dir().toStdString(), {"f1.jpg", "f2.jpg", "f3.jpg"}));
+    QWidget* window = Form1;
+    if (fromPicker) {
+        QTest::mouseClick(Form1->Button1, Qt::LeftButton);
+        window = Form2;
+    }
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* list = qobject_cast<TCustomListBox*>(ControlNamed(window, from));
+    QVERIFY2(list, qPrintable(from));
+    if (list->Count() > 1)
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(1).center());
+    list->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    QTest::qWait(50);
+
+    if (fromPicker) {
+        QApplication::setActiveWindow(Form1);
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    }
+    if (click)
+        QTest::mouseClick(Form1->Edit1, Qt::LeftButton);
+    else
+        QTest::keyClick(list, Qt::Key_Tab);
+    QTRY_VERIFY(!list->hasFocus());
+    QTest::qWait(50);
+
+    // The screen holds what was last painted; a fresh drawing is what the
+    // list would show now.
+    const QRect place(list->mapTo(window, QPoint(0, 0)), list->size());
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32)
+                             .copy(place);
+    const QImage fresh = Drawn(window).copy(place);
+    int count = 0;
+    Changed(shown, fresh, &count);
+    if (count != 0) {
+        shown.save(QDir::temp().filePath("ring-shown.png"));
+        fresh.save(QDir::temp().filePath("ring-fresh.png"));
+    }
+    QVERIFY2(count == 0, qPrintable(QString::number(count) + " pixels of a ring stay on the screen; see ring-*.png in " +
+                                    QDir::tempPath()));
 }
 
 QTEST_MAIN(FocusVisibleTest)

@@ -6,7 +6,7 @@
 #include "Unit2/Unit2.h"
 #include "engine/messages_language.h"
 #include "platform/bitbtn.h"
-#include "ren/job_list.h"
+#include "run/job_owner.h"
 #include "ren/language.h"
 #include "ren/ren.h"
 #include "renaming/wording.h"
@@ -233,7 +233,7 @@ void LanguageTest::theWindowsAndBoxesSpeakIt()
     // buttons follow.
     Form1->Edit1->SetText("shot####");
     Form1->Edit2->SetText("1");
-    QVERIFY(AddToJobList(Form2->Folder(), {"missing.png"}));
+    QVERIFY(TheJob().Add(Form2->Folder(), {"missing.png"}));
     fixture.answer = IDCANCEL;
     Form1->Button2->click();
     QCOMPARE(fixture.boxes.size(), size_t(1));

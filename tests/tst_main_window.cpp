@@ -8,6 +8,7 @@
 #include "platform/region.h"
 #include "platform/toolkit_language.h"
 #include "ren/ren.h"
+#include "run/job_owner.h"
 #include "ren/rename_run.h"
 
 #include <QAbstractButton>
@@ -399,7 +400,7 @@ void MainWindowTest::waysOut()
     else
         Form1->Button3->click();
     QCOMPARE(Application->Terminated(), !writeRefused);
-    QCOMPARE(StopRequested, !writeRefused);
+    QCOMPARE(TheJob().StopRequested(), !writeRefused);
     QCOMPARE(Form1->isVisible(), writeRefused || !byCloseCommand);
     QCOMPARE(QFileInfo(SettingsPath()).isFile(), !writeRefused);
     QCOMPARE(fixture->boxes.size(), size_t(writeRefused ? 1 : 0));
@@ -426,7 +427,7 @@ void MainWindowTest::closingTheMainFormEndsTheProgram()
     Form2->Show();
     QVERIFY(Form2->close());
     QVERIFY(Application->Terminated());
-    QVERIFY(StopRequested);
+    QVERIFY(TheJob().StopRequested());
     QVERIFY(QFileInfo(SettingsPath()).isFile());
 }
 

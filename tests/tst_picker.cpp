@@ -5,7 +5,7 @@
 
 #include "Unit2/Unit2.h"
 #include "engine/drives.h"
-#include "ren/job_list.h"
+#include "run/job_owner.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
 
@@ -310,7 +310,7 @@ void PickerTest::addingTheSelection()
     QFETCH(Names, expected);
     TListBox* jobs = Form1->List1;
     jobs->SetSorted(sorted);
-    QVERIFY(AddToJobList(Form2->Folder(), {"F10.jpg", "zz"}));
+    QVERIFY(TheJob().Add(Form2->Folder(), {"F10.jpg", "zz"}));
     jobs->SetSelected(IndexOf(jobs, "zz"), true);
 
     // Selected against the file list's order.
@@ -423,7 +423,7 @@ void PickerTest::addingFromAnotherFolder()
                                 "(«Выбрать все», затем «Убрать из списка»).")
                      .arg(QString::fromStdString(Root('c'))));
     }
-    QVERIFY(JobListFolder() && JobListFolder()->Is(Root('c')));
+    QVERIFY(TheJob().Folder() && TheJob().Folder()->Is(Root('c')));
 
     // "Убрать из списка" with every entry selected.
     Form1->List1->SelectAll();
@@ -432,7 +432,7 @@ void PickerTest::addingFromAnotherFolder()
     QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
     QCOMPARE(ItemsOf(Form1->List1), Names({"s1.jpg"}));
     QCOMPARE(fixture->boxes.size(), size_t(2));
-    QVERIFY(JobListFolder() && JobListFolder()->Is(Root('c') + "/sub"));
+    QVERIFY(TheJob().Folder() && TheJob().Folder()->Is(Root('c') + "/sub"));
 }
 
 void PickerTest::driveThatIsNotReady_data()
@@ -645,7 +645,7 @@ void PickerTest::waysOut()
     for (int key : keys)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(Application->Terminated(), ends);
-    QCOMPARE(StopRequested, ends);
+    QCOMPARE(TheJob().StopRequested(), ends);
     QCOMPARE(QFile::exists(fixture->Dir() + "/config/moraven/renamer.ini"), ends);
     QVERIFY(fixture->boxes.empty());
 }

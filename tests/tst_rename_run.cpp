@@ -5,9 +5,10 @@
 
 #include "Unit2/Unit2.h"
 #include "run/failure_reason.h"
-#include "ren/job_list.h"
+#include "run/job_owner.h"
 #include "ren/ren.h"
 #include "ren/rename_run.h"
+#include "platform/note.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,7 +50,7 @@ void MakeJobList(const Names& entries)
 {
     for (const std::string& entry : entries)
         WriteFile(entry, entry);
-    QVERIFY(AddToJobList(Form2->Folder(), entries));
+    QVERIFY(TheJob().Add(Form2->Folder(), entries));
 }
 
 Names Entries()
@@ -173,6 +174,8 @@ private slots:
     void focusComesBack_data();
     void focusComesBack();
     void gaugeRepaintsOnceAFrame();
+    void theEndStaysInView();
+    void thePickerKeepsItsFocusThroughARun();
 
 private:
     std::unique_ptr<Fixture> fixture;
@@ -716,8 +719,10 @@ void RenameRunTest::editsChangedDuringARun_data()
     QTest::addColumn<int>("reports");
     QTest::newRow("new first number") << true << "5" << false << Names{"x1", "x2", "x7", "x8"}
                                       << Names{"x1", "x2", "x7", "x8"} << 0 << 0;
-    QTest::newRow("signed first number") << true << "+6" << false << Names{"x1", "x2", "x8", "x9"}
-                                         << Names{"x1", "x2", "x8", "x9"} << 0 << 0;
+    // One rule for the first number, at the start and during a run: a sign is
+    // refused at the start, and ends a run as an emptied number does.
+    QTest::newRow("signed first number") << true << "+6" << false << Names{"x1", "x2", "f3", "f4"}
+                                         << Names{"f3", "f4", "x1", "x2"} << 0 << 1;
     QTest::newRow("first number emptied") << true << "" << false << Names{"x1", "x2", "f3", "f4"}
                                           << Names{"f3", "f4", "x1", "x2"} << 0 << 1;
     QTest::newRow("new pattern") << false << "y##" << false << Names{"x1", "x2", "y03", "y04"}
@@ -792,7 +797,7 @@ void RenameRunTest::exitDuringARun()
     Run();
 
     QVERIFY(pressed);
-    QVERIFY(StopRequested);
+    QVERIFY(TheJob().StopRequested());
     QVERIFY(Application->Terminated());
     QCOMPARE(Entries(), result);
     QCOMPARE(Listing(), Sorted(result));
@@ -835,7 +840,7 @@ void RenameRunTest::runStaysInTheJobListsFolder()
     Form2->BitBtn1->click();
     QVERIFY(fixture->boxes.empty());
     QCOMPARE(Entries(), (Names{"f1", "f2"}));
-    QVERIFY(JobListFolder() && JobListFolder()->Is(other));
+    QVERIFY(TheJob().Folder() && TheJob().Folder()->Is(other));
 }
 
 void RenameRunTest::focusComesBack_data()
@@ -915,6 +920,51 @@ void RenameRunTest::gaugeRepaintsOnceAFrame()
              qPrintable(QString("%1 paints in %2 ms").arg(paints.shown.size()).arg(ms)));
     QCOMPARE(Form1->List1->Item(2999), std::string("x3000"));
     QTRY_COMPARE(paints.shown.back(), 0);
+}
+
+// The end of a run is read under "Переименовать" until the user does
+// something else: the focus given back after the run does not take it away.
+void RenameRunTest::theEndStaysInView()
+{
+    MakeJobList({"a", "b"});
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->Edit2->setFocus();
+    // Enter presses "Переименовать" and leaves the focus where it was.
+    QTest::keyClick(Form1->Edit2, Qt::Key_Return);
+    QCOMPARE(Entries(), (Names{"x1", "x2"}));
+    QTest::qWait(2000);
+
+    QCOMPARE(NoteShown(), QStringLiteral("Готово, переименовано файлов: 2"));
+    const QWidget* note = NoteOnShow();
+    const QRect button(Form1->Button2->mapToGlobal(QPoint(0, 0)), Form1->Button2->size());
+    QCOMPARE(note->geometry().top(), button.bottom() + 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit2));
+    // The user's next key is an act of theirs.
+    QTest::keyClick(Form1->Edit2, Qt::Key_End);
+    QTRY_VERIFY(!NoteOnShow());
+}
+
+// A run disables the picker's lists, which moves the picker's focus to the
+// one control left; after the run F6 lands where the user left it.
+void RenameRunTest::thePickerKeepsItsFocusThroughARun()
+{
+    MakeJobList({"a", "b"});
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Form1->Button1->setFocus();
+    QTest::keyClick(Form1->Button1, Qt::Key_Space);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form2->File1));
+    QTest::keyClick(Form2->File1, Qt::Key_F6);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+    Form1->Button2->setFocus();
+    QTest::keyClick(Form1->Button2, Qt::Key_Space);
+    QCOMPARE(Entries(), (Names{"x1", "x2"}));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form2));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form2->File1));
 }
 
 QTEST_MAIN(RenameRunTest)

@@ -5,6 +5,7 @@
 #include "Unit2/Unit2.h"
 #include "engine/drives.h"
 #include "ren/ren.h"
+#include "run/job_owner.h"
 #include "ren/rename_run.h"
 #include "ren/startup.h"
 #include "support/files.h"
@@ -346,7 +347,7 @@ void SettingsTest::settingsThatCantBeKept()
                  exit.contains(why) && exit.endsWith("Выйти, не сохранив настройки?"),
              qPrintable(exit));
     QVERIFY(!Application->Terminated());
-    QVERIFY(!StopRequested);
+    QVERIFY(!TheJob().StopRequested());
     QVERIFY(!Form1->close());
     QVERIFY(Form1->isVisible());
     QCOMPARE(fixture->boxes.size(), size_t(3));
@@ -360,7 +361,7 @@ void SettingsTest::settingsThatCantBeKept()
     fixture->answer = IDOK;
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
     QVERIFY(Application->Terminated());
-    QVERIFY(StopRequested);
+    QVERIFY(TheJob().StopRequested());
     if (!folderInTheWay)
         QCOMPARE(Settings(), QByteArray("[Main]\nMask=saved\n"));
 
@@ -402,7 +403,7 @@ void SettingsTest::refusedWriteEndsThePassAtThatKey()
     QVERIFY2(asked.startsWith("Unable to write to renamer.ini.") && asked.contains("«" + SettingsPath() + "»"),
              qPrintable(asked));
     QVERIFY(!Application->Terminated());
-    QVERIFY(!StopRequested);
+    QVERIFY(!TheJob().StopRequested());
     // The key before it holds its new value, the rest their old ones.
     QCOMPARE(Settings(), Lines({"[Main]", "Mask=old", "FirNum=5", curDir}));
     QCOMPARE(QDir(QFileInfo(SettingsPath()).path()).entryList(QDir::Files | QDir::Hidden),
@@ -654,7 +655,7 @@ void SettingsTest::leavingThroughThePickerSaves()
     else
         QCOMPARE(Form2->close(), !writeRefused);
     QCOMPARE(Application->Terminated(), !writeRefused);
-    QCOMPARE(StopRequested, !writeRefused);
+    QCOMPARE(TheJob().StopRequested(), !writeRefused);
     QCOMPARE(fixture->boxes.size(), size_t(writeRefused ? 1 : 0));
     if (writeRefused) {
         QVERIFY(fixture->boxes.back().text.starts_with("Unable to write to renamer.ini."));

@@ -11,7 +11,7 @@
 #include "Unit2/Unit2.h"
 #include "engine/fileops.h"
 #include "engine/record_file.h"
-#include "ren/job_list.h"
+#include "run/job_owner.h"
 #include "ren/ren.h"
 #include "run/run_batch.h"
 #include "run/run_journal.h"
@@ -134,7 +134,7 @@ std::string LastBox(const Fixture& fixture)
 void RunThroughTheWindow(const Names& entries, const char* pattern, const char* first, bool copy, bool fromLast)
 {
     Form1->List1->Clear();
-    QVERIFY(AddToJobList(Form2->Folder(), entries));
+    QVERIFY(TheJob().Add(Form2->Folder(), entries));
     Form1->Edit1->SetText(pattern);
     Form1->Edit2->SetText(first);
     Form1->c3->SetChecked(copy);

@@ -1,5 +1,7 @@
 #include "support/fixture.h"
 
+#include "platform/note.h"
+
 #include "support/files.h"
 
 #include "Unit2/Unit2.h"
@@ -84,4 +86,10 @@ QWidget* ControlNamed(QWidget* window, const QString& name)
             iface && iface->text(QAccessible::Name) == name && w->isVisible() && w->focusPolicy() != Qt::NoFocus)
             return w;
     return nullptr;
+}
+
+QString NoteShown()
+{
+    const QWidget* note = NoteOnShow();
+    return note ? note->property("text").toString() : QString();
 }

@@ -49,3 +49,5 @@ TApplication& SharedApplication();
 // The control of the window that takes the focus and that a user knows by the
 // name it shows (an edit by its label); none when no such control is shown.
 QWidget* ControlNamed(QWidget* window, const QString& name);
+// The words of the note shown under a control, as the eye reads them; empty when none is.
+QString NoteShown();

@@ -1,0 +1,166 @@
+#include "run/job_owner.h"
+
+#include "engine/errors.h"
+#include "engine/numbers.h"
+#include "run/progress_pace.h"
+#include "run/run_batch.h"
+
+std::shared_ptr<const JobFolder> JobOwner::Folder() const
+{
+    return entries_.Count() == 0 ? nullptr : folder_;
+}
+
+bool JobOwner::Takes(const std::string& folder) const
+{
+    if (entries_.Count() == 0)
+        return FolderIdOf(folder).has_value();
+    return folder_ && folder_->Is(folder);
+}
+
+// The folder the names about to join belong to, held open from now on when
+// the list is empty; none when the list does not take them.
+static std::shared_ptr<const JobFolder> Admit(const EntryList& entries,
+                                              const std::shared_ptr<const JobFolder>& held,
+                                              const std::string& folder)
+{
+    if (entries.Count() == 0)
+        return JobFolder::Open(folder);
+    return held && held->Is(folder) ? held : nullptr;
+}
+
+bool JobOwner::Add(const std::string& folder, const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return true;
+    std::shared_ptr<const JobFolder> admitted = Admit(entries_, folder_, folder);
+    if (!admitted)
+        return false;
+    folder_ = std::move(admitted);
+    entries_.AddItems(names);
+    return true;
+}
+
+bool JobOwner::AddSelectedOf(const std::string& folder, const EntryList& source)
+{
+    if (source.SelCount() == 0)
+        return true;
+    std::shared_ptr<const JobFolder> admitted = Admit(entries_, folder_, folder);
+    if (!admitted)
+        return false;
+    folder_ = std::move(admitted);
+    entries_.AddSelectedOf(source);
+    return true;
+}
+
+void JobOwner::Replace(std::shared_ptr<const JobFolder> folder, const std::vector<std::string>& names)
+{
+    folder_ = std::move(folder);
+    entries_.Assign(names);
+}
+
+Job JobOwner::Current() const
+{
+    Job job;
+    job.folder = Folder();
+    const EntryList* entries = &entries_;
+    job.entries = JobEntries(entries_.Count(), [entries](int32_t i) { return entries->ItemView(i); });
+    job.firstNumberText = options_.firstNumberText;
+    job.naming = NamingFrom(options_.pattern, options_.firstNumberText, options_.reverse, options_.keepExtension);
+    job.shape = {options_.copying, options_.fromLast};
+    job.mayReplace = options_.mayReplace;
+    return job;
+}
+
+void JobOwner::Reset()
+{
+    entries_.SetSorted(false);
+    entries_.SetOrder(NameOrder::NoCase);
+    entries_.Clear();
+    folder_.reset();
+    busy_ = false;
+    stopRequested_ = false;
+}
+
+void JobOwner::Hold(JobListener& listener)
+{
+    busy_ = true;
+    listener.Hold();
+}
+
+void JobOwner::Free(JobListener& listener)
+{
+    busy_ = false;
+    listener.Free();
+}
+
+void JobOwner::FollowEdits(Job& job, JobListener& listener)
+{
+    const std::optional<int32_t> first = FirstNumberOf(options_.firstNumberText);
+    if (!first) {
+        // The window is not left locked behind the report.
+        Free(listener);
+        throw EConvertError(NotAnIntegerMessage(options_.firstNumberText));
+    }
+    job.naming.firstNumber = *first;
+    job.naming.pattern = options_.pattern;
+    job.mayReplace = options_.mayReplace;
+}
+
+void JobOwner::Rename(JobListener& listener)
+{
+    Job job = Current();
+    if (const JobRefusal why = job.Refusal(); why != JobRefusal::None) {
+        listener.Refused(why, job);
+        return;
+    }
+    // A first number past 32 bits passes the digit check but stops the run
+    // before its first file, with the conversion's own report.
+    if (job.FirstNumberTooLarge())
+        throw EConvertError(NotAnIntegerMessage(job.firstNumberText));
+    if (!listener.GoOnDespiteRisks(job))
+        return;
+
+    Hold(listener);
+    // The view repaints each replaced row, and is told the list's change once.
+    const EntryListUpdate replacedEntries(entries_);
+    // Where the folder is now; one removed since the check is met file by file.
+    RunBatch batch(job, job.folder->Path().value_or(job.folder->OpenedAs()));
+    if (!batch.Journal().Planned() && !listener.GoOnWithoutUndo(LastRunPlanPath(), batch.Journal().PlanError())) {
+        Free(listener);
+        return;
+    }
+
+    const auto notesLost = [&] {
+        if (batch.Journal().NotesLostError() != 0)
+            listener.NotesLost(LastRunPlanPath(), batch.Journal().NotesLostError());
+    };
+    ProgressPace pace(ProgressPace::Clock::now());
+    for (; !batch.AtEnd(); batch.Next()) {
+        listener.Serve();
+        FollowEdits(job, listener);
+        const RunBatch::Outcome outcome = batch.Carry(job.naming, job.mayReplace);
+        if (outcome.failure.empty()) {
+            entries_.SetItem(batch.Index(), *outcome.newName);
+        } else if (!listener.SkipAfterFailure({outcome.entry, job.shape.copying, outcome.failure})) {
+            Free(listener);
+            notesLost();
+            listener.Ended({RunEnd::Cancelled, job.shape.copying, batch.Done(), outcome.entry});
+            return;
+        }
+        listener.Progress(batch.Processed(), batch.Count(), pace.Due(ProgressPace::Clock::now()));
+        if (stopRequested_) {
+            // The program is ending: the inputs stay held until it has.
+            listener.Ended({RunEnd::Stopped, job.shape.copying, batch.Done(), {}});
+            return;
+        }
+    }
+    Free(listener);
+    notesLost();
+    listener.Ended({RunEnd::Completed, job.shape.copying, batch.Done(), {}});
+}
+
+JobOwner& TheJob()
+{
+    static JobOwner job;
+    return job;
+}
