@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ClipChoice LastClipChoice;
@@ -118,8 +119,8 @@ public:
     void reject() override
     {
         Application->Dispatch([this] {
-            if (encoding_)
-                stop_ = true;
+            if (encoder_)
+                encoder_->Stop();
             else
                 QDialog::reject();
         });
@@ -128,8 +129,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        if (encoding_) {
-            stop_ = true;
+        if (encoder_) {
+            encoder_->Stop();
             event->ignore();
             return;
         }
@@ -180,44 +181,70 @@ private:
     void Build()
     {
         const FrameRateReading rate = ReadFrameRate(rate_->text().toStdString());
-        if (!rate.rate || RunGoing())
+        if (!rate.rate || RunGoing() || encoder_)
             return;
         const ClipChoice choice = Choice();
         LastClipChoice = choice;
         const uint64_t total = FramesInClip(frames_, choice.holdHoles);
-        const std::string totalText = std::to_string(total);
 
-        SetEncoding(true);
-        LockInputs();
+        ProgressPace pace(ProgressPace::Clock::now());
+        const FrameRate chosenRate = *rate.rate;
+        encoder_ = new ClipBuild(
+            frames_, chosenRate, choice,
+            [this, total, pace](uint64_t done) mutable {
+                Application->Dispatch([&] { Progressed(done, total, pace); });
+            },
+            [this, total, chosenRate](const ClipOutcome& outcome) {
+                // Told once ffmpeg's own signal has returned: the end may open a box.
+                QTimer::singleShot(0, this, [this, outcome, total, chosenRate] {
+                    Application->Dispatch([&] { Ended(outcome, total, chosenRate); });
+                });
+            },
+            this);
+        // A stop asked for while the window locks is heard by the build. The
+        // start is said once the focus has moved to the stop, which a reader
+        // says first.
+        Busy(true);
         Announce(this, Text(Filled(Tr("Clip", "Собираю ролик: %1"),
                                    {CountOf(size_t(total), Tr("Clip", "кадр|кадра|кадров"))})));
-        ProgressPace pace(ProgressPace::Clock::now());
-        ClipOutcome outcome;
-        try {
-            outcome = BuildClip(frames_, *rate.rate, choice, [&](uint64_t done) {
-                Form1->Gauge1->SetProgress(int(std::min(done, total) * 100 / total));
-                if (pace.Due(ProgressPace::Clock::now()))
-                    Announce(this, Text(Filled(Tr("Run", "Сделано %1 из %2"), {std::to_string(done), totalText})));
-                Application->ProcessMessages();
-                return !stop_ && !StopRequested;
-            });
-        } catch (...) {
-            // The window is not left locked behind the report.
-            UnlockInputs();
-            SetEncoding(false);
-            throw;
-        }
-        UnlockInputs();
-        SetEncoding(false);
+        encoder_->Start();
+    }
+
+    void Progressed(uint64_t done, uint64_t total, ProgressPace& pace)
+    {
+        // The exit button ends the build as it ends a run.
+        if (StopRequested)
+            encoder_->Stop();
+        Form1->Gauge1->SetProgress(int(std::min(done, total) * 100 / total));
+        if (pace.Due(ProgressPace::Clock::now()))
+            Announce(this, Text(Filled(Tr("Run", "Сделано %1 из %2"), {std::to_string(done), std::to_string(total)})));
+    }
+
+    void Ended(const ClipOutcome& outcome, uint64_t total, const FrameRate& rate)
+    {
+        // The build is done with once its own handler has returned.
+        encoder_->deleteLater();
+        encoder_ = nullptr;
+        Busy(false);
         if (StopRequested)
             return;
-        Tell(outcome, total, *rate.rate);
+        Tell(outcome, total, rate);
+    }
+
+    // The one place where a build holds the window as a run does, and frees it.
+    void Busy(bool on)
+    {
+        if (on) {
+            SetEncoding(true);
+            LockInputs();
+        } else {
+            UnlockInputs();
+            SetEncoding(false);
+        }
     }
 
     void SetEncoding(bool on)
     {
-        encoding_ = on;
-        stop_ = false;
         for (QWidget* input : std::initializer_list<QWidget*>{rate_, sharing_, editing_, hold_, build_})
             input->setEnabled(!on);
         cancel_->setText(Text(on ? Tr("Clip", "Остановить") : Tr("Clip", "Отмена")));
@@ -267,8 +294,7 @@ private:
     QRadioButton *sharing_, *editing_;
     QCheckBox* hold_;
     QPushButton *build_, *cancel_;
-    bool encoding_ = false;
-    bool stop_ = false;
+    ClipBuild* encoder_ = nullptr;  // the build going on, if one is
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "run/clip_build.h"
 
 #include "engine/fileops.h"
+#include "engine/record_file.h"
 #include "run/failure_reason.h"
 
 #include <QByteArray>
@@ -8,9 +9,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,7 +109,7 @@ ClipOutcome Land(Scratch& scratch, const std::string& folder, const std::string&
             return built;
         }
         if (errno != EEXIST)
-            return {ClipOutcome::NotWritten, {}, 0, FailureReason(errno)};
+            return {ClipOutcome::NotWritten, {}, 0, FailureReason(errno), errno};
     }
 }
 
@@ -120,70 +124,150 @@ std::string FreeClipName(const std::string& folder, const std::string& extension
     }
 }
 
-ClipOutcome BuildClip(const NumberedFrames& frames, const FrameRate& rate, ClipChoice choice,
-                      const std::function<bool(uint64_t framesDone)>& progress)
+struct ClipBuild::State {
+    NumberedFrames frames;
+    FrameRate rate;
+    ClipChoice choice;
+    Progress progress;
+    Ended ended;
+
+    std::unique_ptr<QTemporaryFile> list;
+    std::unique_ptr<Scratch> scratch;
+    QProcess* encoder = nullptr;
+    QTimer* killer = nullptr;
+    EncodeProgress report;
+    QByteArray errors;
+    bool stopping = false;
+    bool over = false;
+};
+
+ClipBuild::ClipBuild(NumberedFrames frames, FrameRate rate, ClipChoice choice, Progress progress, Ended ended,
+                     QObject* parent)
+    : QObject(parent), state_(std::make_unique<State>())
 {
+    state_->frames = std::move(frames);
+    state_->rate = std::move(rate);
+    state_->choice = choice;
+    state_->progress = std::move(progress);
+    state_->ended = std::move(ended);
+}
+
+ClipBuild::~ClipBuild()
+{
+    if (Going()) {
+        // No more is heard of it; it is gone before its scratch file goes.
+        state_->encoder->disconnect(this);
+        state_->encoder->kill();
+        state_->encoder->waitForFinished(-1);
+    }
+}
+
+bool ClipBuild::Going() const
+{
+    return state_->encoder && state_->encoder->state() != QProcess::NotRunning;
+}
+
+void ClipBuild::Start()
+{
+    State& s = *state_;
+    const auto end = [this](ClipOutcome outcome) {
+        State& s = *state_;
+        if (s.over)
+            return;
+        s.over = true;
+        s.killer->stop();
+        // A clip that did not land leaves nothing; the list goes with the build.
+        s.scratch.reset();
+        s.list.reset();
+        s.ended(outcome);  // may destroy the build: nothing of it is touched after
+    };
+    s.killer = new QTimer(this);
+    s.killer->setSingleShot(true);
+
+    if (s.stopping)
+        return end({ClipOutcome::Stopped, {}, 0, {}});
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty())
-        return {ClipOutcome::NoEncoder, {}, 0, {}};
+        return end({ClipOutcome::NoEncoder, {}, 0, {}});
 
-    QTemporaryFile list(QDir::tempPath() + QStringLiteral("/moraven-frames-XXXXXX.ffconcat"));
-    if (ReadsFrameList(frames) && !WriteListFile(list, frames, rate, choice.holdHoles))
-        return {ClipOutcome::NotWritten, {}, 0, list.errorString().toStdString()};
+    s.list = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/moraven-frames-XXXXXX.ffconcat"));
+    if (ReadsFrameList(s.frames) && !WriteListFile(*s.list, s.frames, s.rate, s.choice.holdHoles))
+        return end({ClipOutcome::NotWritten, {}, 0, s.list->errorString().toStdString()});
 
-    const std::string extension = ClipExtension(choice.kind);
-    Scratch scratch(frames.folder, extension);
-    if (!scratch.Made())
-        return {ClipOutcome::NotWritten, {}, 0, FailureReason(scratch.Error())};
+    const std::string extension = ClipExtension(s.choice.kind);
+    s.scratch = std::make_unique<Scratch>(s.frames.folder, extension);
+    if (!s.scratch->Made())
+        return end({ClipOutcome::NotWritten, {}, 0, FailureReason(s.scratch->Error()), s.scratch->Error()});
 
     QStringList arguments;
     for (const std::string& argument :
-         EncodeArguments(frames, rate, choice, list.fileName().toStdString(), scratch.Name()))
+         EncodeArguments(s.frames, s.rate, s.choice, s.list->fileName().toStdString(), s.scratch->Name()))
         arguments << QString::fromStdString(argument);
-    QProcess encoder;
-    encoder.setProgram(ffmpeg);
-    encoder.setArguments(arguments);
+    s.encoder = new QProcess(this);
+    s.encoder->setProgram(ffmpeg);
+    s.encoder->setArguments(arguments);
     // The folder by its bytes: a name that is not UTF-8 would not survive a QString.
-    const std::string folder = frames.folder;
-    encoder.setChildProcessModifier([folder] {
+    const std::string folder = s.frames.folder;
+    const pid_t program = ::getpid();
+    s.encoder->setChildProcessModifier([folder, program] {
+        // ffmpeg ends with the program, however the program ends: a kill
+        // leaves no encode going on alone.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != program)
+            ::_exit(127);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(127);
     });
-    encoder.start(QIODevice::ReadOnly);
-    if (!encoder.waitForStarted())
-        return {ClipOutcome::Failed, {}, 0, encoder.errorString().toStdString()};
 
-    EncodeProgress report;
-    QByteArray errors;
-    bool going = true;
-    const auto readReports = [&] {
-        while (encoder.canReadLine())
-            report.Read(encoder.readLine().trimmed().toStdString());
-        errors += encoder.readAllStandardError();
-        if (errors.size() > kErrorKept)
-            errors = errors.right(kErrorKept);
+    const auto readReports = [this] {
+        State& s = *state_;
+        while (s.encoder->canReadLine())
+            s.report.Read(s.encoder->readLine().trimmed().toStdString());
+        s.errors += s.encoder->readAllStandardError();
+        if (s.errors.size() > kErrorKept)
+            s.errors = s.errors.right(kErrorKept);
     };
-    while (going && encoder.state() != QProcess::NotRunning) {
-        encoder.waitForReadyRead(50);
+    connect(s.encoder, &QProcess::readyReadStandardOutput, this, [this, readReports] {
+        const uint64_t before = state_->report.frames;
         readReports();
-        going = progress(report.frames);
-    }
-    if (!going) {
-        encoder.terminate();
-        if (!encoder.waitForFinished(5000))
-            encoder.kill();
-        encoder.waitForFinished(-1);
-        return {ClipOutcome::Stopped, {}, 0, {}};
-    }
-    encoder.waitForFinished(-1);
-    readReports();
-    if (encoder.exitStatus() != QProcess::NormalExit || encoder.exitCode() != 0 || !report.ended) {
-        std::string why = LastLines(errors);
-        if (why.empty())
-            why = encoder.exitStatus() == QProcess::NormalExit ? "ffmpeg: exit " + std::to_string(encoder.exitCode())
-                                                               : encoder.errorString().toStdString();
-        return {ClipOutcome::Failed, {}, 0, why};
-    }
-    progress(report.frames);
-    return Land(scratch, frames.folder, extension);
+        if (state_->report.frames != before && !state_->stopping)
+            state_->progress(state_->report.frames);
+    });
+    connect(s.encoder, &QProcess::readyReadStandardError, this, readReports);
+    connect(s.encoder, &QProcess::errorOccurred, this, [this, end](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            end({ClipOutcome::Failed, {}, 0, state_->encoder->errorString().toStdString()});
+    });
+    connect(s.encoder, &QProcess::finished, this, [this, end, readReports](int code, QProcess::ExitStatus status) {
+        State& s = *state_;
+        readReports();
+        if (s.stopping)
+            return end({ClipOutcome::Stopped, {}, 0, {}});
+        if (status != QProcess::NormalExit || code != 0 || !s.report.ended) {
+            std::string why = LastLines(s.errors);
+            if (why.empty())
+                why = status == QProcess::NormalExit ? "ffmpeg: exit " + std::to_string(code)
+                                                     : s.encoder->errorString().toStdString();
+            return end({ClipOutcome::Failed, {}, 0, why});
+        }
+        s.progress(s.report.frames);
+        end(Land(*s.scratch, s.frames.folder, ClipExtension(s.choice.kind)));
+    });
+    connect(s.killer, &QTimer::timeout, this, [this] {
+        if (Going())
+            state_->encoder->kill();
+    });
+    s.encoder->start(QIODevice::ReadOnly);
+}
+
+void ClipBuild::Stop()
+{
+    State& s = *state_;
+    if (s.over || s.stopping)
+        return;
+    // Asked before it has started, the build ends as it starts.
+    s.stopping = true;
+    if (!Going())
+        return;
+    s.encoder->terminate();
+    s.killer->start(kGraceMs);
 }

@@ -4,10 +4,16 @@
 // same folder and takes its own name only once ffmpeg has ended well, never
 // over a file: a stopped or failed encode leaves nothing under that name,
 // and the frames themselves are only read.
+//
+// The build never waits on its child: ffmpeg's reports, its end and a stop
+// arrive as events of the thread's loop, so the windows go on answering
+// (a screen reader's questions above all) for the whole build.
 #include "renaming/clip_encode.h"
 
+#include <QObject>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 struct ClipOutcome {
@@ -21,6 +27,7 @@ struct ClipOutcome {
     std::string name;     // Built: the clip's name in the frames' folder
     int64_t bytes = 0;    // Built: its size
     std::string why;      // Failed, NotWritten: why, in ffmpeg's or the system's words
+    int error = 0;        // NotWritten: the system's error number, when one says why
 };
 
 // The first of "clip.mp4", "clip-2.mp4", "clip-3.mp4", … that names nothing in
@@ -28,7 +35,30 @@ struct ClipOutcome {
 // one, where another program takes this name meanwhile.
 std::string FreeClipName(const std::string& folder, const std::string& extension);
 
-// Builds the clip. `progress` hears the frames written so far, as ffmpeg
-// reports them and about every 50 ms between; returning false stops the encode.
-ClipOutcome BuildClip(const NumberedFrames& frames, const FrameRate& rate, ClipChoice choice,
-                      const std::function<bool(uint64_t framesDone)>& progress);
+// One build of one clip. Start() sets ffmpeg going and returns; `progress`
+// hears the frames written so far as ffmpeg reports them, and `ended` hears
+// the outcome once, from the thread's event loop (or at once, from Start(),
+// where the build cannot begin). Neither is called after the build is destroyed;
+// destroying a build that goes on stops it and clears what it wrote.
+class ClipBuild : public QObject {
+public:
+    using Progress = std::function<void(uint64_t framesDone)>;
+    using Ended = std::function<void(const ClipOutcome&)>;
+
+    ClipBuild(NumberedFrames frames, FrameRate rate, ClipChoice choice, Progress progress, Ended ended,
+              QObject* parent = nullptr);
+    ~ClipBuild() override;
+
+    void Start();
+    // Asks ffmpeg to end; one that does not end within a grace period is
+    // killed. The outcome is Stopped, heard as any outcome is.
+    void Stop();
+    bool Going() const;
+
+    // How long ffmpeg is given to end after it is asked to.
+    static constexpr int kGraceMs = 3000;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,6 +106,16 @@ QLineEdit* EditLabelled(QWidget* window, const QString& label)
 {
     QLabel* named = Called<QLabel>(window, label);
     return named ? qobject_cast<QLineEdit*>(named->buddy()) : nullptr;
+}
+
+// Presses "Собрать" and waits, as the user does, until the build has ended:
+// the box is gone or offers to build again.
+bool BuildIn(QDialog* box)
+{
+    QPointer<QDialog> held(box);
+    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    return QTest::qWaitFor(
+        [&] { return !held || !held->isVisible() || Called<QPushButton>(held, "Собрать")->isEnabled(); }, 120000);
 }
 
 QDialog* ModalBox()
@@ -228,7 +239,7 @@ void ClipBuildTest::clipFromNumberedFrames()
         return l->isVisible() && l->text().contains("короче на 3 кадра (0:00.");
     });
     QCOMPARE(toldShorter, !hold);
-    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QVERIFY(BuildIn(box));
 
     QCOMPARE(fixture->boxes.size(), size_t(1));
     const int frames = hold ? kLast : kLast - int(kDropped.size());
@@ -291,7 +302,7 @@ void ClipBuildTest::lastRunsFramesBesideAnExistingClip()
     QDialog* box = ModalBox();
     QVERIFY(FillBox(box, "30000/1001", true, true));
     QCOMPARE(EditLabelled(box, "Файл:")->text(), QString("clip-2.mp4"));
-    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QVERIFY(BuildIn(box));
 
     QCOMPARE(ReadFile("clip.mp4"), std::string("the user's own clip"));
     const std::optional<Decoded> clip = Decode(fixture->Dir() + "/clip-2.mp4");
@@ -316,7 +327,7 @@ void ClipBuildTest::stoppedBuildLeavesNothing()
     QVERIFY(FillBox(box, "25", false, true));
     // Esc as soon as the build has begun, as a user who changed their mind.
     QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Escape); });
-    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QVERIFY(BuildIn(box));
 
     QVERIFY(fixture->boxes.empty());
     QVERIFY(FolderNow() == before);
@@ -337,7 +348,7 @@ void ClipBuildTest::failedOrMissingEncoderIsTold()
     const auto before = FolderNow();
     QDialog* box = BoxFromPreview();
     QVERIFY(FillBox(box, "25", true, true));
-    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QVERIFY(BuildIn(box));
     QCOMPARE(fixture->boxes.size(), size_t(1));
     QVERIFY2(fixture->boxes[0].text.starts_with("ffmpeg не собрал ролик"), fixture->boxes[0].text.c_str());
     QVERIFY(!fixture->boxes[0].details.empty());
@@ -347,7 +358,7 @@ void ClipBuildTest::failedOrMissingEncoderIsTold()
     const QByteArray path = qgetenv("PATH");
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toUtf8());
-    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QVERIFY(BuildIn(box));
     qputenv("PATH", path);
     QCOMPARE(fixture->boxes.size(), size_t(2));
     QVERIFY2(fixture->boxes[1].text.find("sudo apt install ffmpeg") != std::string::npos,
@@ -375,7 +386,7 @@ void ClipBuildTest::boxKeepsItsLastChoiceInTheSettings()
     QVERIFY(FillBox(box, "25", false, false));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "");
-    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QVERIFY(BuildIn(box));
     qputenv("PATH", path);
     box->close();
     QVERIFY(SaveSettingsOnTheWayOut(false));
