@@ -263,7 +263,7 @@ private:
                           {outcome.name, CountOf(size_t(total), Tr("Clip", "кадр|кадра|кадров")),
                            ClipLength(total, rate), SizeText(outcome.bytes)});
             close();
-            Announce(Form1, Text(said));
+            // The box that tells it is read with its text: the end is said once.
             Application->MessageBox(said, caption, MB_OK);
             return;
         case ClipOutcome::Stopped:
@@ -279,7 +279,9 @@ private:
             said = Filled(Tr("Clip", "Ролик не записать в «%1»: %2"), {frames_.folder, outcome.why});
             break;
         }
-        Announce(this, Text(said));
+        // A stop is told in words; an end with a box is read with the box.
+        if (outcome.what == ClipOutcome::Stopped)
+            Announce(this, Text(said));
         note_->setText(Text(said));
         if (outcome.what != ClipOutcome::Stopped)
             Application->MessageBox(said, caption, MB_OK, {}, {},
