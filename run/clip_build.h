@@ -11,10 +11,14 @@
 #include "renaming/clip_encode.h"
 
 #include <QObject>
+#include <QStringList>
+
+class QProcess;
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ClipOutcome {
     enum What {
@@ -23,11 +27,19 @@ struct ClipOutcome {
         Failed,     // ffmpeg failed: `why` holds its last lines of error; nothing is left
         NotWritten, // the folder took no clip: `why` says why; nothing is left
         NoEncoder,  // ffmpeg is not installed
+        Refused,    // the frames can't be built as asked: `why` says why, naming the frame; nothing is left
     } what = Failed;
     std::string name;     // Built: the clip's name in the frames' folder
     int64_t bytes = 0;    // Built: its size
-    std::string why;      // Failed, NotWritten: why, in ffmpeg's or the system's words
+    std::string why;      // Failed, NotWritten, Refused: why, in ffmpeg's, the system's or the user's words
     int error = 0;        // NotWritten: the system's error number, when one says why
+    // Built: what the clip holds as ffprobe reads it back: its frames and its
+    // length in seconds (none where ffprobe could not tell), and the frames
+    // of the plan ffmpeg could not read, by name.
+    int64_t framesWritten = -1;
+    double seconds = -1;
+    std::vector<std::string> unread;
+    std::string errors;   // Built: what ffmpeg said of errors on the way, if anything
 };
 
 // The first of "clip.mp4", "clip-2.mp4", "clip-3.mp4", … that names nothing in
@@ -59,6 +71,17 @@ public:
     static constexpr int kGraceMs = 3000;
 
 private:
+    void End(ClipOutcome outcome);
+    QProcess* Child(const QString& program, const QStringList& arguments);
+    void Encode();
+    void ReadLog();
+    void Verify();
+    std::string NameAtSlot(uint64_t slot) const;
+
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// Clears what a build left when the program was killed during it (its hidden
+// clip beside the frames, its list of frames); the names of what was cleared.
+std::vector<std::string> ClearKilledBuild();
