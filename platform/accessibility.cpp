@@ -720,11 +720,13 @@ private:
     QPointer<TMenuItem> item_;
 };
 
-// A window's notices: one object per window that a screen reader is told has
-// just shown, and reads as a notification, whenever there is something to say.
+// One notice: an object of its own that a screen reader is told has just
+// shown, and reads as a notification with the text it was made with. A
+// reader asks for the text after the event, often while the program says
+// more; a notice never changes, so each is read as it was said.
 class NoticeAccessible : public LeafAccessible {
 public:
-    explicit NoticeAccessible(QWidget* window) : window_(window) {}
+    NoticeAccessible(QWidget* window, const QString& text) : window_(window), text_(text) {}
 
     bool isValid() const override { return !window_.isNull(); }
     QObject* object() const override { return nullptr; }
@@ -735,29 +737,25 @@ public:
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
 
-    void Say(const QString& text)
-    {
-        text_ = text;
-        QAccessibleEvent event(this, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&event);
-    }
-
 private:
     QPointer<QWidget> window_;
-    QString text_;
+    const QString text_;
 };
 
-NoticeAccessible* NoticeOf(QWidget* window)
+// How long a notice stays to be asked about: a reader that is busy reads it
+// seconds later, and one never looks at it again after.
+constexpr int kNoticeKeptMs = 60000;
+
+void Notify(QWidget* window, const QString& text)
 {
-    static QHash<QWidget*, QAccessible::Id> notices;
-    if (auto it = notices.find(window); it != notices.end())
-        return static_cast<NoticeAccessible*>(QAccessible::accessibleInterface(*it));
-    auto* notice = new NoticeAccessible(window);
-    notices.insert(window, QAccessible::registerAccessibleInterface(notice));
-    QObject::connect(window, &QObject::destroyed, [window] {
-        QAccessible::deleteAccessibleInterface(notices.take(window));
+    auto* notice = new NoticeAccessible(window, text);
+    const QAccessible::Id id = QAccessible::registerAccessibleInterface(notice);
+    QAccessibleEvent event(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+    QTimer::singleShot(kNoticeKeptMs, QCoreApplication::instance(), [id] {
+        if (QAccessible::accessibleInterface(id))
+            QAccessible::deleteAccessibleInterface(id);
     });
-    return notice;
 }
 
 // Where the events go while some are held back: a handler that was there
@@ -823,7 +821,7 @@ void InstallAccessibility()
 void Announce(QWidget* window, const QString& text)
 {
     if (accessibility_detail::listening && window)
-        NoticeOf(window->window())->Say(text);
+        Notify(window->window(), text);
 }
 
 QuietEvents::QuietEvents(std::initializer_list<QAccessible::Event> kinds) : count_(kinds.size())

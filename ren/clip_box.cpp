@@ -12,6 +12,8 @@
 #include "run/progress_pace.h"
 
 #include <QButtonGroup>
+#include <cerrno>
+#include <cmath>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFormLayout>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ClipChoice LastClipChoice;
@@ -78,6 +81,11 @@ public:
             Text(Tr("Clip", "Каждый пропущенный номер показывает кадр перед ним: ролик длиной по номерам")));
         SetFramedColors(hold_, clLime, Qt::black);
         hold_->setVisible(frames_.Missing() != 0);
+        fit_ = new QCheckBox(Text(Tr("Clip", "Кадр другого размера вписать в размер первого")), this);
+        fit_->setChecked(LastClipChoice.fitSizes);
+        fit_->setAccessibleDescription(
+            Text(Tr("Clip", "С сохранением пропорций; без этого такой кадр останавливает сборку")));
+        SetFramedColors(fit_, clLime, Qt::black);
         shorter_ = Label({});
         note_ = Label({});
         note_->setObjectName(QStringLiteral("Note"));
@@ -99,6 +107,7 @@ public:
         layout->addWidget(sharing_);
         layout->addWidget(editing_);
         layout->addWidget(hold_);
+        layout->addWidget(fit_);
         layout->addWidget(shorter_);
         layout->addWidget(note_);
         layout->addLayout(buttons);
@@ -107,6 +116,7 @@ public:
         const auto refresh = [this] { Application->Dispatch([this] { Refresh(); }); };
         connect(kinds, &QButtonGroup::buttonToggled, this, refresh);
         connect(hold_, &QCheckBox::toggled, this, refresh);
+        connect(fit_, &QCheckBox::toggled, this, refresh);
         connect(rate_, &QLineEdit::textChanged, this, refresh);
         connect(build_, &QPushButton::clicked, this, [this] { Application->Dispatch([this] { Build(); }); });
         connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
@@ -119,8 +129,8 @@ public:
     void reject() override
     {
         Application->Dispatch([this] {
-            if (encoding_)
-                stop_ = true;
+            if (encoder_)
+                encoder_->Stop();
             else
                 QDialog::reject();
         });
@@ -129,8 +139,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        if (encoding_) {
-            stop_ = true;
+        if (encoder_) {
+            encoder_->Stop();
             event->ignore();
             return;
         }
@@ -163,7 +173,8 @@ private:
 
     ClipChoice Choice() const
     {
-        return {sharing_->isChecked() ? ClipKind::Sharing : ClipKind::Editing, hold_->isChecked()};
+        return {sharing_->isChecked() ? ClipKind::Sharing : ClipKind::Editing, hold_->isChecked(),
+                fit_->isChecked()};
     }
 
     void Refresh()
@@ -176,55 +187,124 @@ private:
         shorter_->setVisible(!shorter_->text().isEmpty());
         note_->setText(rate.rate ? QString() : Text(rate.refusal));
         build_->setEnabled(rate.rate.has_value());
+        // A change asks for a new build: Enter builds again.
+        build_->setDefault(true);
     }
 
     void Build()
     {
         const FrameRateReading rate = ReadFrameRate(rate_->text().toStdString());
-        if (!rate.rate || RunGoing())
+        if (!rate.rate || RunGoing() || encoder_)
             return;
         const ClipChoice choice = Choice();
         LastClipChoice = choice;
         const uint64_t total = FramesInClip(frames_, choice.holdHoles);
-        const std::string totalText = std::to_string(total);
 
-        SetEncoding(true);
-        LockInputs();
+        ProgressPace pace(ProgressPace::Clock::now());
+        const FrameRate chosenRate = *rate.rate;
+        encoder_ = new ClipBuild(
+            frames_, chosenRate, choice,
+            [this, total, pace](uint64_t done) mutable {
+                Application->Dispatch([&] { Progressed(done, total, pace); });
+            },
+            [this, total, chosenRate](const ClipOutcome& outcome) {
+                // Told once ffmpeg's own signal has returned: the end may open a box.
+                QTimer::singleShot(0, this, [this, outcome, total, chosenRate] {
+                    Application->Dispatch([&] { Ended(outcome, total, chosenRate); });
+                });
+            },
+            this);
+        // A stop asked for while the window locks is heard by the build. The
+        // start is said once the focus has moved to the stop, which a reader
+        // says first.
+        Busy(true);
         Announce(this, Text(Filled(Tr("Clip", "Собираю ролик: %1"),
                                    {CountOf(size_t(total), Tr("Clip", "кадр|кадра|кадров"))})));
-        ProgressPace pace(ProgressPace::Clock::now());
-        ClipOutcome outcome;
-        try {
-            outcome = BuildClip(frames_, *rate.rate, choice, [&](uint64_t done) {
-                Form1->Gauge1->SetProgress(int(std::min(done, total) * 100 / total));
-                if (pace.Due(ProgressPace::Clock::now()))
-                    Announce(this, Text(Filled(Tr("Run", "Сделано %1 из %2"), {std::to_string(done), totalText})));
-                Application->ProcessMessages();
-                return !stop_ && !TheJob().StopRequested();
-            });
-        } catch (...) {
-            // The window is not left locked behind the report.
-            UnlockInputs();
-            SetEncoding(false);
-            throw;
-        }
-        UnlockInputs();
-        SetEncoding(false);
+        encoder_->Start();
+    }
+
+    void Progressed(uint64_t done, uint64_t total, ProgressPace& pace)
+    {
+        // The exit button ends the build as it ends a run.
+        if (TheJob().StopRequested())
+            encoder_->Stop();
+        Form1->Gauge1->SetProgress(int(std::min(done, total) * 100 / total));
+        if (pace.Due(ProgressPace::Clock::now()))
+            Announce(this, Text(Filled(Tr("Run", "Сделано %1 из %2"), {std::to_string(done), std::to_string(total)})));
+    }
+
+    void Ended(const ClipOutcome& outcome, uint64_t total, const FrameRate& rate)
+    {
+        // The build is done with once its own handler has returned.
+        encoder_->deleteLater();
+        encoder_ = nullptr;
+        Busy(false);
         if (TheJob().StopRequested())
             return;
-        Tell(outcome, total, *rate.rate);
+        Tell(outcome, total, rate);
+    }
+
+    // The one place where a build holds the window as a run does, and frees it.
+    void Busy(bool on)
+    {
+        if (on) {
+            SetEncoding(true);
+            LockInputs();
+        } else {
+            UnlockInputs();
+            SetEncoding(false);
+        }
     }
 
     void SetEncoding(bool on)
     {
-        encoding_ = on;
-        stop_ = false;
-        for (QWidget* input : std::initializer_list<QWidget*>{rate_, sharing_, editing_, hold_, build_})
+        for (QWidget* input : std::initializer_list<QWidget*>{rate_, sharing_, editing_, hold_, fit_, build_})
             input->setEnabled(!on);
         cancel_->setText(Text(on ? Tr("Clip", "Остановить") : Tr("Clip", "Отмена")));
         // Locking moves the focus to the stop; after, it goes back where the build began.
         (on ? static_cast<QWidget*>(cancel_) : rate_)->setFocus();
         note_->setText(on ? Text(Tr("Clip", "Ролик собирается; Esc остановит.")) : QString());
+    }
+
+    // The clip as ffprobe read it back; where it is not what was planned,
+    // how it differs and which frames ffmpeg could not read.
+    std::string BuiltText(const ClipOutcome& outcome, uint64_t total, const FrameRate& rate) const
+    {
+        const uint64_t frames = outcome.framesWritten >= 0 ? uint64_t(outcome.framesWritten) : total;
+        const std::string length = outcome.seconds >= 0 ? SecondsText(outcome.seconds) : ClipLength(total, rate);
+        std::string said = Filled(Tr("Clip", "Ролик собран: «%1», %2, %3, %4."),
+                                  {outcome.name, CountOf(size_t(frames), Tr("Clip", "кадр|кадра|кадров")), length,
+                                   SizeText(outcome.bytes)});
+        const std::string planned = ClipLength(total, rate);
+        // A container keeps times to its own step: a length within half a
+        // frame of the plan is the plan's.
+        const double perSecond = double(rate.whole) + double(rate.fraction) / double(rate.denominator);
+        const bool longAsPlanned =
+            outcome.seconds < 0 || std::abs(outcome.seconds - double(total) / perSecond) <= 0.5 / perSecond;
+        if (frames != total || !longAsPlanned)
+            said.append(" ").append(Filled(Tr("Clip", "Ожидалось: %1, %2."),
+                                           {CountOf(size_t(total), Tr("Clip", "кадр|кадра|кадров")), planned}));
+        if (!outcome.unread.empty()) {
+            constexpr size_t kNamed = 5;
+            std::string names;
+            for (size_t i = 0; i < outcome.unread.size() && i < kNamed; ++i)
+                names += (i ? ", «" : "«") + outcome.unread[i] + "»";
+            if (outcome.unread.size() > kNamed)
+                names += Filled(Tr("Clip", " и ещё %1"), {std::to_string(outcome.unread.size() - kNamed)});
+            said.append(" ").append(Filled(Tr("Clip", "ffmpeg не прочёл кадры: %1."), {names}));
+        } else if (!outcome.errors.empty()) {
+            said.append(" ").append(Tr("Clip", "ffmpeg сообщил об ошибках, они в подробностях."));
+        }
+        return said;
+    }
+
+    static std::string SecondsText(double seconds)
+    {
+        const uint64_t ms = uint64_t(std::llround(seconds * 1000));
+        const uint64_t s = ms / 1000, m = s / 60, h = m / 60;
+        const auto two = [](uint64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+        std::string text = h ? std::to_string(h) + ":" + two(m % 60) : std::to_string(m);
+        return text + ":" + two(s % 60) + "." + std::to_string(1000 + ms % 1000).substr(1);
     }
 
     void Tell(const ClipOutcome& outcome, uint64_t total, const FrameRate& rate)
@@ -233,12 +313,10 @@ private:
         std::string said;
         switch (outcome.what) {
         case ClipOutcome::Built:
-            said = Filled(Tr("Clip", "Ролик собран: «%1», %2, %3, %4."),
-                          {outcome.name, CountOf(size_t(total), Tr("Clip", "кадр|кадра|кадров")),
-                           ClipLength(total, rate), SizeText(outcome.bytes)});
+            said = BuiltText(outcome, total, rate);
             close();
-            Announce(Form1, Text(said));
-            Application->MessageBox(said, caption, MB_OK);
+            // The box that tells it is read with its text: the end is said once.
+            Application->MessageBox(said, caption, MB_OK, {}, {}, outcome.errors);
             return;
         case ClipOutcome::Stopped:
             said = Tr("Clip", "Сборка остановлена, ролика нет; кадры не тронуты.");
@@ -250,26 +328,34 @@ private:
             said = Tr("Clip", "ffmpeg не собрал ролик; кадры не тронуты. Что он сказал, в подробностях.");
             break;
         case ClipOutcome::NotWritten:
-            said = Filled(Tr("Clip", "Ролик не записать в «%1»: %2"), {frames_.folder, outcome.why});
+            said = outcome.error == ENOSPC
+                       ? Filled(Tr("Clip", "Ролик не записать в «%1»: на диске нет места."), {frames_.folder})
+                       : Filled(Tr("Clip", "Ролик не записать в «%1»: %2"), {frames_.folder, outcome.why});
+            break;
+        case ClipOutcome::Refused:
+            said = outcome.why;
             break;
         }
-        Announce(this, Text(said));
-        note_->setText(Text(said));
+        // A stop is told in words; an end with a box is read with the box.
+        if (outcome.what == ClipOutcome::Stopped)
+            Announce(this, Text(said));
         if (outcome.what != ClipOutcome::Stopped)
             Application->MessageBox(said, caption, MB_OK, {}, {},
                                     outcome.what == ClipOutcome::Failed ? outcome.why : std::string());
         Refresh();
         note_->setText(Text(said));
+        // After a build, Enter closes the box rather than build the same again.
+        if (outcome.what != ClipOutcome::Stopped)
+            cancel_->setDefault(true);
     }
 
     NumberedFrames frames_;
     QLabel *about_, *shorter_, *note_;
     QLineEdit *output_, *rate_;
     QRadioButton *sharing_, *editing_;
-    QCheckBox* hold_;
+    QCheckBox *hold_, *fit_;
     QPushButton *build_, *cancel_;
-    bool encoding_ = false;
-    bool stop_ = false;
+    ClipBuild* encoder_ = nullptr;  // the build going on, if one is
 };
 
 }  // namespace

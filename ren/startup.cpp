@@ -10,6 +10,7 @@
 #include "ren/ren.h"
 
 #include "ren/open_files.h"
+#include "run/clip_build.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -121,6 +122,8 @@ StartRole HandOverOrTakeLaterStarts(const std::vector<std::string>& files)
 
 void CreateForms()
 {
+    // What a clip build left when the program was killed during it.
+    ClearKilledBuild();
     PickerShown = false;
     TheJob().Reset();
     Application->ResetForms();

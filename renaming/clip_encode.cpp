@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace {
 
@@ -69,13 +70,9 @@ uint64_t FramesInClip(const NumberedFrames& frames, bool holdHoles)
 
 bool ReadsFrameList(const NumberedFrames& frames)
 {
-    return frames.Missing() != 0 || !Ascii(frames.prefix) || !Ascii(frames.suffix);
-}
-
-bool NamesBreakFrameList(const NumberedFrames& frames)
-{
-    const auto breaks = [](const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; };
-    return breaks(frames.folder) || breaks(frames.prefix) || breaks(frames.suffix);
+    // ffmpeg's image reader counts frames in a 32-bit number.
+    return frames.Missing() != 0 || !Ascii(frames.prefix) || !Ascii(frames.suffix) ||
+           (!frames.numbers.empty() && frames.numbers.back() > uint64_t(INT32_MAX));
 }
 
 void WriteFrameList(const NumberedFrames& frames, const FrameRate& rate, bool holdHoles,
@@ -104,22 +101,37 @@ void WriteFrameList(const NumberedFrames& frames, const FrameRate& rate, bool ho
 }
 
 std::vector<std::string> EncodeArguments(const NumberedFrames& frames, const FrameRate& rate, ClipChoice choice,
-                                         const std::string& list, const std::string& output)
+                                         const std::string& list, const std::string& output, FrameSize size)
 {
     const std::string ratio = RateRatio(rate);
-    std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
+    // The level of each line of the log tells errors from the frames read.
+    std::vector<std::string> args = {"-hide_banner", "-nostdin", "-loglevel", "level+info", "-y"};
+    // A frame of another size goes on through the same filters, the rate's
+    // among them, rather than starting them afresh (which loses a frame and
+    // shifts every later one).
+    args.insert(args.end(), {"-reinit_filter", "0"});
     if (ReadsFrameList(frames)) {
-        args.insert(args.end(), {"-f", "concat", "-safe", "0", "-i", list});
+        // The list names every frame by its absolute path (which a "safe"
+        // list refuses); ffmpeg may open nothing but local files from it.
+        args.insert(args.end(), {"-f", "concat", "-safe", "0", "-protocol_whitelist", "file", "-i", list});
     } else {
         const std::string number = frames.width ? "%0" + std::to_string(frames.width) + "d" : std::string("%d");
-        // "./" keeps a name with a ':' from being taken for a protocol.
+        // A plain numbered sequence: no letter of a name is read as a pattern
+        // of several. "./" keeps a name with a ':' from being taken for a protocol.
         args.insert(args.end(), {"-framerate", ratio, "-start_number", std::to_string(frames.numbers.front()), "-f",
-                                 "image2", "-i",
+                                 "image2", "-pattern_type", "sequence", "-protocol_whitelist", "file", "-i",
                                  "./" + PercentEscaped(frames.prefix) + number + PercentEscaped(frames.suffix)});
     }
+    // showinfo tells each frame as it is read, before anything is made of it.
     // The fps filter puts every frame on the clip's own time base and fills
     // a held hole with the frame before it.
-    std::string filter = "fps=" + ratio;
+    std::string filter = "showinfo=checksum=0,";
+    if (choice.fitSizes && size.width && size.height) {
+        const std::string w = std::to_string(size.width), h = std::to_string(size.height);
+        filter += "scale=" + w + ":" + h + ":force_original_aspect_ratio=decrease,pad=" + w + ":" + h +
+                  ":(ow-iw)/2:(oh-ih)/2,setsar=1,";
+    }
+    filter += "fps=" + ratio;
     if (choice.kind == ClipKind::Sharing) {
         // 4:2:0 colours need even sides; a frame with an odd side gets a black line.
         filter += ",pad=ceil(iw/2)*2:ceil(ih/2)*2";
@@ -131,6 +143,82 @@ std::vector<std::string> EncodeArguments(const NumberedFrames& frames, const Fra
     }
     args.insert(args.end(), {"-progress", "pipe:1", "-nostats", "./" + output});
     return args;
+}
+
+uint64_t SlotOf(const NumberedFrames& frames, size_t index, bool holdHoles)
+{
+    return holdHoles ? frames.numbers[index] - frames.numbers[0] : index;
+}
+
+namespace {
+
+// The number after `key` in the line, where the line has it.
+std::optional<int64_t> NumberAfter(std::string_view line, std::string_view key)
+{
+    const size_t at = line.find(key);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::string_view rest = line.substr(at + key.size());
+    while (!rest.empty() && rest.front() == ' ')
+        rest.remove_prefix(1);
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (ec != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+void EncodeLog::Read(std::string_view line)
+{
+    constexpr size_t kErrorsKept = 4096;
+    if (line.find("Parsed_showinfo_") != std::string_view::npos) {
+        if (line.find("config in time_base:") != std::string_view::npos) {
+            timeBaseNum_ = NumberAfter(line, "time_base:").value_or(0);
+            timeBaseDen_ = NumberAfter(line, "time_base: " + std::to_string(timeBaseNum_) + "/").value_or(0);
+            return;
+        }
+        const std::optional<int64_t> n = NumberAfter(line, "] n:");
+        const std::optional<int64_t> pts = NumberAfter(line, " pts:");
+        if (!n || !pts || timeBaseDen_ <= 0)
+            return;
+        // The frame's time in the clip's frames, to the nearest.
+        const Wide num = Wide(uint64_t(std::max<int64_t>(*pts, 0))) * uint64_t(timeBaseNum_) * Numerator(rate_);
+        const Wide den = Wide(uint64_t(timeBaseDen_)) * rate_.denominator;
+        slots_.push_back(uint64_t((num + den / 2) / den));
+        FrameSize size;
+        if (const size_t at = line.find(" s:"); at != std::string_view::npos) {
+            size.width = uint64_t(NumberAfter(line, " s:").value_or(0));
+            size.height = uint64_t(NumberAfter(line.substr(at), "x").value_or(0));
+        }
+        if (slots_.size() == 1)
+            first_ = size;
+        else if (otherAt_ < 0 && !(size == first_)) {
+            otherAt_ = int64_t(slots_.back());
+            other_ = size;
+        }
+        return;
+    }
+    for (std::string_view level : {"[error] ", "[fatal] ", "[panic] ", "[warning] "}) {
+        if (const size_t at = line.find(level); at != std::string_view::npos) {
+            errors_.append(line.substr(0, at)).append(line.substr(at + level.size())).append("\n");
+            if (errors_.size() > kErrorsKept)
+                errors_.erase(0, errors_.size() - kErrorsKept);
+            return;
+        }
+    }
+}
+
+std::vector<uint64_t> UnreadNumbers(const NumberedFrames& frames, bool holdHoles, const std::vector<uint64_t>& slots)
+{
+    std::vector<uint64_t> read = slots;
+    std::sort(read.begin(), read.end());
+    std::vector<uint64_t> unread;
+    for (size_t i = 0; i < frames.numbers.size(); ++i)
+        if (!std::binary_search(read.begin(), read.end(), SlotOf(frames, i, holdHoles)))
+            unread.push_back(frames.numbers[i]);
+    return unread;
 }
 
 std::string ClipLength(uint64_t frames, const FrameRate& rate)

@@ -20,6 +20,14 @@ struct ClipChoice {
     // Each missing number shows the frame before it, so the clip is as long
     // as the numbers say and keeps its sync with sound.
     bool holdHoles = true;
+    // A frame of another size than the first is fitted into the first's,
+    // its aspect kept; without, such a frame ends the build, named.
+    bool fitSizes = false;
+};
+
+struct FrameSize {
+    uint64_t width = 0, height = 0;
+    bool operator==(const FrameSize&) const = default;
 };
 
 // ".mp4" or ".mkv".
@@ -33,11 +41,9 @@ uint64_t FramesInClip(const NumberedFrames& frames, bool holdHoles);
 
 // Whether ffmpeg reads the frames from a list rather than by its numbered
 // image reader, which ends at the first missing number and takes its name
-// pattern as text: where the numbers have holes, or a name is not plain ASCII.
+// pattern as text: where the numbers have holes, a name is not plain ASCII,
+// or a number is beyond the reader's count.
 bool ReadsFrameList(const NumberedFrames& frames);
-
-// A line break in a name: the frame list has one name to a line.
-bool NamesBreakFrameList(const NumberedFrames& frames);
 
 // The list (ffmpeg's concat format), one line at a time: each frame by its
 // absolute path, read at the clip's rate, lasting until the next frame's
@@ -51,8 +57,43 @@ void WriteFrameList(const NumberedFrames& frames, const FrameRate& rate, bool ho
 // `output` is a name there, `list` the frame list's path when the frames are
 // read from one. Progress comes on the standard output as key=value lines,
 // errors alone on the standard error.
+// `size` is the first frame's, which the others are fitted into where the
+// choice says so. ffmpeg's log (level-tagged) tells each frame it reads.
 std::vector<std::string> EncodeArguments(const NumberedFrames& frames, const FrameRate& rate, ClipChoice choice,
-                                         const std::string& list, const std::string& output);
+                                         const std::string& list, const std::string& output,
+                                         FrameSize size = {});
+
+// Where each frame sits in the clip: its slot, counted in the clip's frames
+// from the first frame's.
+uint64_t SlotOf(const NumberedFrames& frames, size_t index, bool holdHoles);
+
+// ffmpeg's log, read a line at a time: every frame read (its time in the
+// input, so its slot, and its size) and the lines that tell of errors.
+class EncodeLog {
+public:
+    EncodeLog(const FrameRate& rate) : rate_(rate) {}
+    void Read(std::string_view line);
+
+    // Slots of the frames read, in the order read.
+    const std::vector<uint64_t>& Slots() const { return slots_; }
+    FrameSize FirstSize() const { return first_; }
+    // The slot of the first frame read whose size is not the first's; none: -1.
+    int64_t OtherSizeAt() const { return otherAt_; }
+    FrameSize OtherSize() const { return other_; }
+    // The error and warning lines, the last few kilobytes of them.
+    const std::string& Errors() const { return errors_; }
+
+private:
+    FrameRate rate_;
+    int64_t timeBaseNum_ = 0, timeBaseDen_ = 0;
+    std::vector<uint64_t> slots_;
+    FrameSize first_, other_;
+    int64_t otherAt_ = -1;
+    std::string errors_;
+};
+
+// The frames of the plan that ffmpeg did not read, by the slots it read.
+std::vector<uint64_t> UnreadNumbers(const NumberedFrames& frames, bool holdHoles, const std::vector<uint64_t>& slots);
 
 // A clip's length as a clock shows it: "0:04.004", "1:02:03.500".
 std::string ClipLength(uint64_t frames, const FrameRate& rate);

@@ -65,6 +65,8 @@ public:
         const auto twice = std::adjacent_find(numbers.begin(), numbers.end());
         if (twice != numbers.end())
             return {std::nullopt, Filled(Tr("Clip", "Номер %1 носят два кадра."), {std::to_string(*twice)})};
+        if (std::string why = LineBreakRefusal(frames_); !why.empty())
+            return {std::nullopt, why};
         return {std::move(frames_), {}};
     }
 
@@ -76,7 +78,32 @@ private:
     std::string refusal_;
 };
 
+bool BreaksLine(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// A name as the user can read it in one line: its breaks shown as a sign.
+std::string Shown(std::string_view text)
+{
+    std::string shown;
+    for (char c : text)
+        shown += c == '\n' || c == '\r' ? std::string("⏎") : std::string(1, c);
+    return shown;
+}
+
 }  // namespace
+
+std::string LineBreakRefusal(const NumberedFrames& frames)
+{
+    if (BreaksLine(frames.folder))
+        return Filled(Tr("Clip", "В пути к папке «%1» есть перевод строки: ffmpeg прочёл бы не те файлы."),
+                      {Shown(frames.folder)});
+    if ((BreaksLine(frames.prefix) || BreaksLine(frames.suffix)) && !frames.numbers.empty())
+        return Filled(Tr("Clip", "В имени кадра «%1» есть перевод строки: ffmpeg прочёл бы не те файлы."),
+                      {Shown(frames.NameOf(frames.numbers.front()))});
+    return {};
+}
 
 std::string NumberedFrames::NameOf(uint64_t number) const
 {
@@ -124,10 +151,15 @@ NumberedFramesReading FramesOfRun(const RunPlan& plan, const std::function<bool(
 
 NumberedFramesReading FramesInPlace(const std::string& folder, const std::vector<std::string_view>& entries)
 {
-    const std::optional<CarriedRun> first = entries.empty() ? std::nullopt : FindCarriedRun(entries[0]);
+    // The first name with a number decides the frames' letters; a name
+    // without one before it is a file that is no frame, and is named.
+    size_t at = 0;
+    std::optional<CarriedRun> first;
+    while (at < entries.size() && !(first = FindCarriedRun(entries[at])))
+        ++at;
     if (!first)
         return {std::nullopt, Tr("Clip", "Кадров нет: ни одного файла с номером.")};
-    FrameCollector frames(folder, std::string(entries[0].substr(0, first->begin)), 0);
+    FrameCollector frames(folder, std::string(entries[at].substr(0, first->begin)), 0);
     for (std::string_view entry : entries)
         frames.Add(entry);
     return frames.Take();

@@ -31,6 +31,11 @@ struct NumberedFramesReading {
     std::string refusal;  // when there are none: why, in the user's words
 };
 
+// Why ffmpeg may not be given these frames: a line break in the folder or a
+// name would end a line of its list of frames and let it read files the job
+// does not name. Empty when they may be given.
+std::string LineBreakRefusal(const NumberedFrames& frames);
+
 // The frames the last run left: the new names of its entries that `present`
 // finds in the run's folder (a name relative to it, or absolute where the
 // pattern made it so), numbered by the pattern's '#' places.

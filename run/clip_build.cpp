@@ -1,16 +1,22 @@
 #include "run/clip_build.h"
 
 #include "engine/fileops.h"
+#include "engine/record_file.h"
+#include "renaming/wording.h"
 #include "run/failure_reason.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +96,15 @@ std::string LastLines(const QByteArray& text)
     return lines.join('\n').toStdString();
 }
 
+ClipOutcome Outcome(ClipOutcome::What what, std::string why = {}, int error = 0)
+{
+    ClipOutcome outcome;
+    outcome.what = what;
+    outcome.why = std::move(why);
+    outcome.error = error;
+    return outcome;
+}
+
 // Gives the finished clip the first free name; another program that takes a
 // name first keeps its file, and the clip takes the next.
 ClipOutcome Land(Scratch& scratch, const std::string& folder, const std::string& extension)
@@ -98,18 +113,83 @@ ClipOutcome Land(Scratch& scratch, const std::string& folder, const std::string&
         const std::string name = FreeClipName(folder, extension);
         if (MoveFileA(scratch.Path(), InFolder(folder, name))) {
             scratch.Landed();
-            ClipOutcome built{ClipOutcome::Built, name, 0, {}};
+            ClipOutcome built = Outcome(ClipOutcome::Built);
+            built.name = name;
             struct stat st;
             if (::stat(InFolder(folder, name).c_str(), &st) == 0)
                 built.bytes = st.st_size;
             return built;
         }
         if (errno != EEXIST)
-            return {ClipOutcome::NotWritten, {}, 0, FailureReason(errno)};
+            return Outcome(ClipOutcome::NotWritten, FailureReason(errno), errno);
     }
 }
 
+// The names a build may leave behind should the program be killed during it.
+bool LeftByABuild(const std::string& path)
+{
+    const std::string name = path.substr(path.rfind('/') + 1);
+    return name.starts_with(".moraven-clip-") || name.starts_with("moraven-frames-");
+}
+
+constexpr std::string_view kGoingRecord = "clip-going-";
+
+// While a build goes on, the state folder names its files, so that the next
+// start clears them should this one be killed. The record carries the
+// program's process number: a Moraven on another display builds on.
+class GoingRecord {
+public:
+    GoingRecord(const std::string& scratch, const std::string& list)
+    {
+        RecordFileWriter writer;
+        path_ = StateFilePath(std::string(kGoingRecord) + std::to_string(::getpid()));
+        if (path_.empty() || !writer.Begin(path_))
+            return;
+        writer.Add(scratch);
+        if (!list.empty())
+            writer.Add(list);
+        if (!writer.Commit())
+            path_.clear();
+    }
+    ~GoingRecord()
+    {
+        if (!path_.empty())
+            RemoveRecordFile(path_);
+    }
+    GoingRecord(const GoingRecord&) = delete;
+    GoingRecord& operator=(const GoingRecord&) = delete;
+
+private:
+    std::string path_;
+};
+
 }  // namespace
+
+std::vector<std::string> ClearKilledBuild()
+{
+    std::vector<std::string> cleared;
+    const std::string any = StateFilePath(std::string(kGoingRecord) + "0");
+    if (any.empty())
+        return cleared;
+    const std::string folder = any.substr(0, any.rfind('/'));
+    QDir state(QFile::decodeName(folder.c_str()));
+    for (const QString& name : state.entryList({QString::fromUtf8(kGoingRecord.data(), kGoingRecord.size()) + "*"},
+                                               QDir::Files | QDir::Hidden | QDir::System)) {
+        bool numbered = false;
+        const pid_t pid = pid_t(name.mid(int(kGoingRecord.size())).toLong(&numbered));
+        // A program that still runs is still building.
+        if (!numbered || pid <= 0 || ::kill(pid, 0) == 0 || errno == EPERM)
+            continue;
+        const std::string record = folder + "/" + name.toStdString();
+        ReadRecordFile(record, [&](std::string_view path) {
+            const std::string file(path);
+            if (LeftByABuild(file) && ::unlink(file.c_str()) == 0)
+                cleared.push_back(file);
+        });
+        RemoveRecordFile(record);
+    }
+    return cleared;
+}
 
 std::string FreeClipName(const std::string& folder, const std::string& extension)
 {
@@ -120,70 +200,257 @@ std::string FreeClipName(const std::string& folder, const std::string& extension
     }
 }
 
-ClipOutcome BuildClip(const NumberedFrames& frames, const FrameRate& rate, ClipChoice choice,
-                      const std::function<bool(uint64_t framesDone)>& progress)
+struct ClipBuild::State {
+    NumberedFrames frames;
+    FrameRate rate;
+    ClipChoice choice;
+    Progress progress;
+    Ended ended;
+
+    std::unique_ptr<QTemporaryFile> list;
+    std::unique_ptr<Scratch> scratch;
+    std::unique_ptr<GoingRecord> record;
+    QString ffmpeg, ffprobe;
+    QProcess* child = nullptr;  // ffprobe or ffmpeg, whichever runs now
+    bool encoding = false;      // the child is ffmpeg
+    QTimer* killer = nullptr;
+    EncodeProgress report;
+    std::unique_ptr<EncodeLog> log;
+    QByteArray errorText;       // the log's last piece, not yet a whole line
+    QByteArray probed;          // what ffprobe said
+    FrameSize firstSize;
+    std::string refusal;        // why the build was ended: a frame not of the first's size
+    bool stopping = false;
+    bool over = false;
+};
+
+ClipBuild::ClipBuild(NumberedFrames frames, FrameRate rate, ClipChoice choice, Progress progress, Ended ended,
+                     QObject* parent)
+    : QObject(parent), state_(std::make_unique<State>())
 {
-    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (ffmpeg.isEmpty())
-        return {ClipOutcome::NoEncoder, {}, 0, {}};
+    state_->frames = std::move(frames);
+    state_->rate = std::move(rate);
+    state_->choice = choice;
+    state_->progress = std::move(progress);
+    state_->ended = std::move(ended);
+    state_->log = std::make_unique<EncodeLog>(state_->rate);
+}
 
-    QTemporaryFile list(QDir::tempPath() + QStringLiteral("/moraven-frames-XXXXXX.ffconcat"));
-    if (ReadsFrameList(frames) && !WriteListFile(list, frames, rate, choice.holdHoles))
-        return {ClipOutcome::NotWritten, {}, 0, list.errorString().toStdString()};
+ClipBuild::~ClipBuild()
+{
+    if (Going()) {
+        // No more is heard of it; it is gone before its scratch file goes.
+        state_->child->disconnect(this);
+        state_->child->kill();
+        state_->child->waitForFinished(-1);
+    }
+}
 
-    const std::string extension = ClipExtension(choice.kind);
-    Scratch scratch(frames.folder, extension);
-    if (!scratch.Made())
-        return {ClipOutcome::NotWritten, {}, 0, FailureReason(scratch.Error())};
+bool ClipBuild::Going() const
+{
+    return state_->child && state_->child->state() != QProcess::NotRunning;
+}
 
-    QStringList arguments;
-    for (const std::string& argument :
-         EncodeArguments(frames, rate, choice, list.fileName().toStdString(), scratch.Name()))
-        arguments << QString::fromStdString(argument);
-    QProcess encoder;
-    encoder.setProgram(ffmpeg);
-    encoder.setArguments(arguments);
+void ClipBuild::End(ClipOutcome outcome)
+{
+    State& s = *state_;
+    if (s.over)
+        return;
+    s.over = true;
+    s.killer->stop();
+    // A clip that did not land leaves nothing; the list goes with the build.
+    s.scratch.reset();
+    s.list.reset();
+    s.record.reset();
+    s.ended(outcome);  // may destroy the build later: nothing of it is touched after
+}
+
+QProcess* ClipBuild::Child(const QString& program, const QStringList& arguments)
+{
+    State& s = *state_;
+    if (s.child)
+        s.child->deleteLater();
+    s.child = new QProcess(this);
+    s.child->setProgram(program);
+    s.child->setArguments(arguments);
     // The folder by its bytes: a name that is not UTF-8 would not survive a QString.
-    const std::string folder = frames.folder;
-    encoder.setChildProcessModifier([folder] {
+    const std::string folder = s.frames.folder;
+    const pid_t program_ = ::getpid();
+    s.child->setChildProcessModifier([folder, program_] {
+        // The child ends with the program, however the program ends: a kill
+        // leaves no encode going on alone.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != program_)
+            ::_exit(127);
         if (::chdir(folder.c_str()) != 0)
             ::_exit(127);
     });
-    encoder.start(QIODevice::ReadOnly);
-    if (!encoder.waitForStarted())
-        return {ClipOutcome::Failed, {}, 0, encoder.errorString().toStdString()};
+    connect(s.child, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            End(Outcome(ClipOutcome::Failed, state_->child->errorString().toStdString()));
+    });
+    return s.child;
+}
 
-    EncodeProgress report;
-    QByteArray errors;
-    bool going = true;
-    const auto readReports = [&] {
-        while (encoder.canReadLine())
-            report.Read(encoder.readLine().trimmed().toStdString());
-        errors += encoder.readAllStandardError();
-        if (errors.size() > kErrorKept)
-            errors = errors.right(kErrorKept);
-    };
-    while (going && encoder.state() != QProcess::NotRunning) {
-        encoder.waitForReadyRead(50);
-        readReports();
-        going = progress(report.frames);
+void ClipBuild::Start()
+{
+    State& s = *state_;
+    s.killer = new QTimer(this);
+    s.killer->setSingleShot(true);
+    connect(s.killer, &QTimer::timeout, this, [this] {
+        if (Going())
+            state_->child->kill();
+    });
+    if (s.stopping)
+        return End(Outcome(ClipOutcome::Stopped));
+    if (std::string why = LineBreakRefusal(s.frames); !why.empty())
+        return End(Outcome(ClipOutcome::Refused, why));
+
+    s.ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    s.ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+    if (s.ffmpeg.isEmpty() || s.ffprobe.isEmpty())
+        return End(Outcome(ClipOutcome::NoEncoder));
+
+    // Fitting needs the first frame's size before the first frame is read.
+    if (!s.choice.fitSizes)
+        return Encode();
+    QProcess* probe = Child(s.ffprobe, {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                        "stream=width,height", "-of", "csv=p=0:s=x",
+                                        QString::fromStdString("./" + s.frames.NameOf(s.frames.numbers.front()))});
+    connect(probe, &QProcess::finished, this, [this] {
+        State& s = *state_;
+        if (s.stopping)
+            return End(Outcome(ClipOutcome::Stopped));
+        const QList<QByteArray> sides = s.child->readAllStandardOutput().trimmed().split('x');
+        s.firstSize = {sides.value(0).toULongLong(), sides.value(1).toULongLong()};
+        Encode();
+    });
+    probe->start(QIODevice::ReadOnly);
+}
+
+void ClipBuild::Encode()
+{
+    State& s = *state_;
+    s.list = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/moraven-frames-XXXXXX.ffconcat"));
+    if (ReadsFrameList(s.frames) && !WriteListFile(*s.list, s.frames, s.rate, s.choice.holdHoles))
+        return End(Outcome(ClipOutcome::NotWritten, s.list->errorString().toStdString()));
+
+    const std::string extension = ClipExtension(s.choice.kind);
+    s.scratch = std::make_unique<Scratch>(s.frames.folder, extension);
+    if (!s.scratch->Made())
+        return End(Outcome(ClipOutcome::NotWritten, FailureReason(s.scratch->Error()), s.scratch->Error()));
+    // Should the program be killed, its next start clears what this build left.
+    s.record = std::make_unique<GoingRecord>(s.scratch->Path(),
+                                             s.list->isOpen() ? s.list->fileName().toStdString() : std::string());
+
+    QStringList arguments;
+    for (const std::string& argument : EncodeArguments(s.frames, s.rate, s.choice, s.list->fileName().toStdString(),
+                                                       s.scratch->Name(), s.firstSize))
+        arguments << QString::fromStdString(argument);
+    QProcess* encoder = Child(s.ffmpeg, arguments);
+    s.encoding = true;
+
+    connect(encoder, &QProcess::readyReadStandardOutput, this, [this] {
+        State& s = *state_;
+        const uint64_t before = s.report.frames;
+        while (s.child->canReadLine())
+            s.report.Read(s.child->readLine().trimmed().toStdString());
+        if (s.report.frames != before && !s.stopping)
+            s.progress(s.report.frames);
+    });
+    connect(encoder, &QProcess::readyReadStandardError, this, [this] { ReadLog(); });
+    connect(encoder, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        State& s = *state_;
+        ReadLog();
+        s.encoding = false;
+        if (!s.refusal.empty())
+            return End(Outcome(ClipOutcome::Refused, s.refusal));
+        if (s.stopping)
+            return End(Outcome(ClipOutcome::Stopped));
+        const std::string& errors = s.log->Errors();
+        if (errors.find("No space left on device") != std::string::npos)
+            return End(Outcome(ClipOutcome::NotWritten, FailureReason(ENOSPC), ENOSPC));
+        if (status != QProcess::NormalExit || code != 0 || !s.report.ended) {
+            std::string why = LastLines(QByteArray::fromStdString(errors));
+            if (why.empty())
+                why = status == QProcess::NormalExit ? "ffmpeg: exit " + std::to_string(code)
+                                                     : s.child->errorString().toStdString();
+            return End(Outcome(ClipOutcome::Failed, why));
+        }
+        s.progress(s.report.frames);
+        Verify();
+    });
+    encoder->start(QIODevice::ReadOnly);
+}
+
+void ClipBuild::ReadLog()
+{
+    State& s = *state_;
+    s.errorText += s.child->readAllStandardError();
+    qsizetype from = 0;
+    for (qsizetype end; (end = s.errorText.indexOf('\n', from)) >= 0; from = end + 1) {
+        const QByteArray line = s.errorText.mid(from, end - from).trimmed();
+        s.log->Read(std::string_view(line.constData(), size_t(line.size())));
     }
-    if (!going) {
-        encoder.terminate();
-        if (!encoder.waitForFinished(5000))
-            encoder.kill();
-        encoder.waitForFinished(-1);
-        return {ClipOutcome::Stopped, {}, 0, {}};
+    s.errorText.remove(0, from);
+    // A frame not of the first's size ends a build that does not fit them.
+    if (!s.choice.fitSizes && s.log->OtherSizeAt() >= 0 && s.refusal.empty()) {
+        const FrameSize first = s.log->FirstSize(), other = s.log->OtherSize();
+        s.refusal = Filled(Tr("Clip", "Кадр «%1» размером %2×%3, а первый кадр %4×%5; ролик не собран."),
+                           {NameAtSlot(uint64_t(s.log->OtherSizeAt())), std::to_string(other.width),
+                            std::to_string(other.height), std::to_string(first.width), std::to_string(first.height)});
+        s.child->terminate();
+        s.killer->start(kGraceMs);
     }
-    encoder.waitForFinished(-1);
-    readReports();
-    if (encoder.exitStatus() != QProcess::NormalExit || encoder.exitCode() != 0 || !report.ended) {
-        std::string why = LastLines(errors);
-        if (why.empty())
-            why = encoder.exitStatus() == QProcess::NormalExit ? "ffmpeg: exit " + std::to_string(encoder.exitCode())
-                                                               : encoder.errorString().toStdString();
-        return {ClipOutcome::Failed, {}, 0, why};
-    }
-    progress(report.frames);
-    return Land(scratch, frames.folder, extension);
+}
+
+std::string ClipBuild::NameAtSlot(uint64_t slot) const
+{
+    const State& s = *state_;
+    for (size_t i = 0; i < s.frames.numbers.size(); ++i)
+        if (SlotOf(s.frames, i, s.choice.holdHoles) >= slot)
+            return s.frames.NameOf(s.frames.numbers[i]);
+    return s.frames.NameOf(s.frames.numbers.back());
+}
+
+// What ffmpeg wrote, read back: the end tells the clip as it is.
+void ClipBuild::Verify()
+{
+    State& s = *state_;
+    QProcess* probe = Child(s.ffprobe, {"-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                                        "stream=nb_read_packets:format=duration", "-of", "default=noprint_wrappers=1",
+                                        QString::fromStdString("./" + s.scratch->Name())});
+    connect(probe, &QProcess::finished, this, [this] {
+        State& s = *state_;
+        if (s.stopping)
+            return End(Outcome(ClipOutcome::Stopped));
+        ClipOutcome outcome = Land(*s.scratch, s.frames.folder, ClipExtension(s.choice.kind));
+        for (const QByteArray& line : s.child->readAllStandardOutput().split('\n')) {
+            bool read = false;
+            if (line.startsWith("nb_read_packets=")) {
+                const qint64 frames = line.mid(16).trimmed().toLongLong(&read);
+                outcome.framesWritten = read ? frames : -1;
+            } else if (line.startsWith("duration=")) {
+                const double seconds = line.mid(9).trimmed().toDouble(&read);
+                outcome.seconds = read ? seconds : -1;
+            }
+        }
+        for (uint64_t number : UnreadNumbers(s.frames, s.choice.holdHoles, s.log->Slots()))
+            outcome.unread.push_back(s.frames.NameOf(number));
+        outcome.errors = LastLines(QByteArray::fromStdString(s.log->Errors()));
+        End(outcome);
+    });
+    probe->start(QIODevice::ReadOnly);
+}
+
+void ClipBuild::Stop()
+{
+    State& s = *state_;
+    if (s.over || s.stopping)
+        return;
+    // Asked before it has started, the build ends as it starts.
+    s.stopping = true;
+    if (!Going())
+        return;
+    s.child->terminate();
+    s.killer->start(kGraceMs);
 }

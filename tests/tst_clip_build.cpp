@@ -10,6 +10,7 @@
 #include "Unit2/Unit2.h"
 #include "engine/profile.h"
 #include "ren/ren.h"
+#include "run/clip_build.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,10 +49,10 @@ int Shade(int number)
     return number * 7;
 }
 
-std::string Frame(int number)
+std::string Frame(int number, int width = kSide, int height = kSide)
 {
-    std::string ppm = "P6\n" + std::to_string(kSide) + " " + std::to_string(kSide) + "\n255\n";
-    ppm.append(size_t(kFrameBytes), char(Shade(number)));
+    std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    ppm.append(size_t(width * height * 3), char(Shade(number)));
     return ppm;
 }
 
@@ -105,6 +107,16 @@ QLineEdit* EditLabelled(QWidget* window, const QString& label)
 {
     QLabel* named = Called<QLabel>(window, label);
     return named ? qobject_cast<QLineEdit*>(named->buddy()) : nullptr;
+}
+
+// Presses "Собрать" and waits, as the user does, until the build has ended:
+// the box is gone or offers to build again.
+bool BuildIn(QDialog* box)
+{
+    QPointer<QDialog> held(box);
+    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    return QTest::qWaitFor(
+        [&] { return !held || !held->isVisible() || Called<QPushButton>(held, "Собрать")->isEnabled(); }, 120000);
 }
 
 QDialog* ModalBox()
@@ -163,6 +175,9 @@ private slots:
     void stoppedBuildLeavesNothing();
     void failedOrMissingEncoderIsTold();
     void boxKeepsItsLastChoiceInTheSettings();
+    void troubledFramesAreNamed_data();
+    void troubledFramesAreNamed();
+    void lineBreakInTheFolderStartsNoEncoder();
 
 private:
     QDialog* BoxFromPreview(bool addFrames = true);
@@ -228,7 +243,7 @@ void ClipBuildTest::clipFromNumberedFrames()
         return l->isVisible() && l->text().contains("короче на 3 кадра (0:00.");
     });
     QCOMPARE(toldShorter, !hold);
-    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QVERIFY(BuildIn(box));
 
     QCOMPARE(fixture->boxes.size(), size_t(1));
     const int frames = hold ? kLast : kLast - int(kDropped.size());
@@ -291,7 +306,7 @@ void ClipBuildTest::lastRunsFramesBesideAnExistingClip()
     QDialog* box = ModalBox();
     QVERIFY(FillBox(box, "30000/1001", true, true));
     QCOMPARE(EditLabelled(box, "Файл:")->text(), QString("clip-2.mp4"));
-    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QVERIFY(BuildIn(box));
 
     QCOMPARE(ReadFile("clip.mp4"), std::string("the user's own clip"));
     const std::optional<Decoded> clip = Decode(fixture->Dir() + "/clip-2.mp4");
@@ -316,7 +331,7 @@ void ClipBuildTest::stoppedBuildLeavesNothing()
     QVERIFY(FillBox(box, "25", false, true));
     // Esc as soon as the build has begun, as a user who changed their mind.
     QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Escape); });
-    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QVERIFY(BuildIn(box));
 
     QVERIFY(fixture->boxes.empty());
     QVERIFY(FolderNow() == before);
@@ -337,7 +352,7 @@ void ClipBuildTest::failedOrMissingEncoderIsTold()
     const auto before = FolderNow();
     QDialog* box = BoxFromPreview();
     QVERIFY(FillBox(box, "25", true, true));
-    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QVERIFY(BuildIn(box));
     QCOMPARE(fixture->boxes.size(), size_t(1));
     QVERIFY2(fixture->boxes[0].text.starts_with("ffmpeg не собрал ролик"), fixture->boxes[0].text.c_str());
     QVERIFY(!fixture->boxes[0].details.empty());
@@ -347,7 +362,7 @@ void ClipBuildTest::failedOrMissingEncoderIsTold()
     const QByteArray path = qgetenv("PATH");
     QTemporaryDir empty;
     qputenv("PATH", empty.path().toUtf8());
-    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QVERIFY(BuildIn(box));
     qputenv("PATH", path);
     QCOMPARE(fixture->boxes.size(), size_t(2));
     QVERIFY2(fixture->boxes[1].text.find("sudo apt install ffmpeg") != std::string::npos,
@@ -375,7 +390,7 @@ void ClipBuildTest::boxKeepsItsLastChoiceInTheSettings()
     QVERIFY(FillBox(box, "25", false, false));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "");
-    QTest::mouseClick(Called<QPushButton>(box, "Собрать"), Qt::LeftButton);
+    QVERIFY(BuildIn(box));
     qputenv("PATH", path);
     box->close();
     QVERIFY(SaveSettingsOnTheWayOut(false));
@@ -383,6 +398,104 @@ void ClipBuildTest::boxKeepsItsLastChoiceInTheSettings()
     box = BoxFromPreview(false);
     QVERIFY(box);
     QCOMPARE(chosen(box), std::make_pair(true, false));
+}
+
+// What can be wrong with the frames, each as the user meets it: told before
+// the build where it can be, and otherwise named in the end's words, which
+// always tell the clip as it is.
+void ClipBuildTest::troubledFramesAreNamed_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("clipFrames");  // -1: no clip
+    QTest::newRow("an empty frame: the clip stops short, and says so")
+        << "empty" << false << "Ожидалось: 33 кадра, 0:01.320. ffmpeg не прочёл кадры: «shot0015.ppm»" << 14;
+    QTest::newRow("a frame cut short: the one before held, the frame named")
+        << "cut" << false << "ffmpeg не прочёл кадры: «shot0015.ppm»." << kLast;
+    QTest::newRow("a frame of another size, refused: no clip")
+        << "bigger" << false << "Кадр «shot0016.ppm» размером 32×24, а первый кадр 16×16; ролик не собран." << -1;
+    QTest::newRow("a frame of another size, fitted: every frame in the first's size")
+        << "bigger" << true << "Ролик собран: «clip.mp4», 33 кадра, 0:01.320" << kLast;
+    QTest::newRow("a file that is no frame, first in the list: named")
+        << "odd" << false << "«aaa.mp4» не похож на остальные кадры" << -1;
+    QTest::newRow("a line break in the frames' names: refused before ffmpeg")
+        << "line break" << false << "В имени кадра «x⏎shot0001.ppm» есть перевод строки" << -1;
+}
+
+void ClipBuildTest::troubledFramesAreNamed()
+{
+    FFMPEG_OR_SKIP();
+    QFETCH(QString, trouble);
+    QFETCH(bool, fit);
+    QFETCH(QString, told);
+    QFETCH(int, clipFrames);
+    if (trouble == "empty")
+        WriteFile(Numbered("shot", 15, ".ppm"), "");
+    if (trouble == "cut")
+        WriteFile(Numbered("shot", 15, ".ppm"), Frame(15).substr(0, 100));
+    if (trouble == "bigger")
+        for (int n = 16; n <= kLast; ++n)
+            if (!kDropped.count(n))
+                WriteFile(Numbered("shot", n, ".ppm"), Frame(n, 32, 24));
+    if (trouble == "odd")
+        WriteFile("aaa.mp4", "an earlier clip");
+    if (trouble == "line break")
+        for (int n = 1; n <= kLast; ++n)
+            if (!kDropped.count(n))
+                QVERIFY(std::rename(Numbered("shot", n, ".ppm").c_str(), ("x\n" + Numbered("shot", n, ".ppm")).c_str()) == 0);
+    Form2->RereadFolder();
+    const auto before = FolderNow();
+
+    QDialog* box = BoxFromPreview();
+    if (box && box->windowTitle() == "Собрать ролик") {
+        QVERIFY(FillBox(box, "25", true, true));
+        if (QCheckBox* fitBox = Called<QCheckBox>(box, "Кадр другого размера вписать в размер первого"))
+            fitBox->setChecked(fit);
+        QVERIFY(BuildIn(box));
+    }
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QVERIFY2(QString::fromStdString(fixture->boxes[0].text).contains(told), fixture->boxes[0].text.c_str());
+
+    auto after = FolderNow();
+    if (clipFrames < 0) {
+        QVERIFY(after == before);
+        return;
+    }
+    const std::optional<Decoded> clip = Decode(fixture->Dir() + "/clip.mp4");
+    QVERIFY(clip);
+    QCOMPARE(int(clip->shades.size()), clipFrames);
+    // The end's length is the file's.
+    QVERIFY2(QString::fromStdString(fixture->boxes[0].text)
+                 .contains(QString("0:0%1,").arg(QString::number(clip->duration, 'f', 3))),
+             fixture->boxes[0].text.c_str());
+    after.erase("clip.mp4");
+    QVERIFY(after == before);
+}
+
+// A folder whose path breaks a line would let ffmpeg's list name other files:
+// the build ends before any ffmpeg starts (one on the path would say it did).
+void ClipBuildTest::lineBreakInTheFolderStartsNoEncoder()
+{
+    QTemporaryDir tools;
+    const QString started = tools.path() + "/started";
+    for (const char* tool : {"ffmpeg", "ffprobe"}) {
+        WriteFile((tools.path() + "/" + tool).toStdString(), "#!/bin/sh\ntouch '" + started.toStdString() + "'\n");
+        QFile::setPermissions(tools.path() + "/" + tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.path().toUtf8());
+    NumberedFrames frames{fixture->Dir().toStdString() + "/a\nfile /etc", "shot", ".ppm", 4, {1, 2, 3}};
+    std::optional<ClipOutcome> outcome;
+    ClipBuild build(frames, *ReadFrameRate("25").rate, {}, [](uint64_t) {},
+                    [&](const ClipOutcome& ended) { outcome = ended; });
+    build.Start();
+    QTest::qWaitFor([&] { return outcome.has_value(); }, 5000);
+    qputenv("PATH", path);
+    QVERIFY(outcome);
+    QCOMPARE(outcome->what, ClipOutcome::Refused);
+    QVERIFY2(outcome->why.find("a⏎file /etc") != std::string::npos, outcome->why.c_str());
+    QVERIFY(!QFile::exists(started));
 }
 
 QTEST_MAIN(ClipBuildTest)

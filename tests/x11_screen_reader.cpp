@@ -2,6 +2,7 @@
 // bus, speaking through speech-dispatcher into a null audio output, while the
 // whole job is done with keys alone. Orca's debug log holds every utterance;
 // each step checks what was said after it.
+#include "support/encoder.h"
 #include "support/files.h"
 #include "support/real_window.h"
 
@@ -22,6 +23,7 @@ private slots:
     void cleanupTestCase();
     void wholeJobAsOrcaSpeaksIt();
     void aLongListIsHeardAtOnce();
+    void aClipBuildIsHeardAsItGoes();
 
 private:
     QProcess* Start(const QString& program, const QStringList& args);
@@ -29,7 +31,7 @@ private:
     QStringList Spoken() const;
     // Presses the keys, then waits until Orca has said each of the phrases,
     // in that order, after the keys; fails the test with what was said if not.
-    bool Hear(const QStringList& keys, const QStringList& phrases);
+    bool Hear(const QStringList& keys, const QStringList& phrases, int patienceMs = 20000);
     // Hear, and prints how long the hearing took after the keys.
     bool HearTimed(const QString& what, const QStringList& keys, const QStringList& phrases);
 
@@ -148,15 +150,20 @@ QStringList ScreenReaderTest::Spoken() const
     QStringList spoken;
     if (!file.open(QIODevice::ReadOnly))
         return spoken;
-    // "SPEECH OUTPUT: 'Маска: text.'{'established': False}": the voice follows the text.
-    static const QRegularExpression said("SPEECH OUTPUT: '(.*)' ?\\{[^{]*\\}$");
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (const QRegularExpressionMatch m = said.match(QString::fromUtf8(line.trimmed())); m.hasMatch())
-            spoken << m.captured(1);
+    // "SPEECH OUTPUT: 'Маска: text.'{'established': False}": the voice follows
+    // the text, which may run over several lines of the log; an utterance is
+    // whole only once its voice has come.
+    static const QRegularExpression said("SPEECH OUTPUT: '(.*?)' ?\\{[^{}\\n]*\\}$",
+                                         QRegularExpression::DotMatchesEverythingOption |
+                                             QRegularExpression::MultilineOption);
+    // The log comes through a terminal, which ends its lines with "\r\n".
+    const QString log = QString::fromUtf8(file.readAll()).remove(QLatin1Char('\r'));
+    for (auto it = said.globalMatch(log); it.hasNext();)
+        spoken << it.next().captured(1);
     return spoken;
 }
 
-bool ScreenReaderTest::Hear(const QStringList& keys, const QStringList& phrases)
+bool ScreenReaderTest::Hear(const QStringList& keys, const QStringList& phrases, int patienceMs)
 {
     Keys(keys);
     QStringList said;
@@ -173,7 +180,7 @@ bool ScreenReaderTest::Hear(const QStringList& keys, const QStringList& phrases)
             }
             return true;
         },
-        20000);
+        patienceMs);
     if (!heard)
         qWarning().noquote() << keys.join(' ') << "wanted" << phrases << "heard" << said;
     heard_ += said.size();
@@ -252,12 +259,12 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"F6"}, {"Выбор файлов закрыт, его открывает «Выбрать файло»"}));
 
     // "Собрать ролик", the menu's last item, over the run's frames: the box
-    // is read with what it builds, and the build's end is heard (these frames
-    // are no pictures, so ffmpeg fails at once, and its end is told over its start).
+    // is read with what it builds, and the build's end is heard with the box
+    // that tells it (these frames are no pictures, so ffmpeg fails at once).
     QVERIFY(Hear({"Tab", "Tab"}, {"Список файлов"}));
     QVERIFY(Hear({"shift+F10", "Up"}, {"Собрать ролик"}));
     QVERIFY(Hear({"Return"}, {"Собрать ролик dialog 2 кадра с номерами от 5 до 6", "Framerate"}));
-    QVERIFY(Hear({"Return"}, {"notification ffmpeg не собрал ролик"}));
+    QVERIFY(Hear({"Return"}, {"ffmpeg не собрал ролик"}));
     QVERIFY(Hear({"Return"}, {"Framerate"}));
     QVERIFY(Hear({"Escape"}, {"Moraven frame"}));
 
@@ -292,6 +299,64 @@ void ScreenReaderTest::aLongListIsHeardAtOnce()
     QVERIFY(HearTimed("The run's end", {"shift+Tab", "Return"},
                       {"Готово, переименовано файлов: " + QString::number(kFiles)}));
     QVERIFY(WaitFor([&] { return QFile::exists(folder + "/n03000"); }));
+}
+
+// A clip build long enough to tell its progress: its start is heard at once,
+// how far it has got while it goes (the count ffmpeg reports, short of the
+// whole), and its end once, while Orca's questions are answered throughout.
+void ScreenReaderTest::aClipBuildIsHeardAsItGoes()
+{
+    FFMPEG_OR_SKIP();
+    // Full-HD frames, as a capture writes them: fifty pictures, each under
+    // twelve names, make a build that lasts on a fast machine too.
+    constexpr int kPictures = 50, kFrames = 600;
+    const QString folder = dir_.path() + "/work/capture";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(RunTool("ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25",
+                               "-frames:v", QString::number(kPictures), folder + "/p%d.png"}));
+    QStringList files;
+    for (int n = 1; n <= kFrames; ++n) {
+        files << QString("c%1.png").arg(n);
+        QVERIFY(QFile::copy(folder + QString("/p%1.png").arg((n - 1) % kPictures + 1), folder + "/" + files.back()));
+    }
+    for (int n = 1; n <= kPictures; ++n)
+        QVERIFY(QFile::remove(folder + QString("/p%1.png").arg(n)));
+
+    RunningProgram program(dir_.path() + "/moraven-clip", folder, files);
+    QVERIFY(!WaitForWindow("Moraven", kPatience).isEmpty());
+    QVERIFY(Hear({}, {"Moraven frame"}));
+    QVERIFY(Hear({"ctrl+a", "type:f####", "Tab"}, {"Первое значение: text"}));
+    QVERIFY(Hear({"ctrl+a", "type:1", "Tab", "Tab"}, {"Переименовать push button"}));
+    QVERIFY(Hear({"Return"}, {"Готово, переименовано файлов: " + QString::number(kFrames)}, kPatience));
+    QVERIFY(Hear({"Tab"}, {"Список файлов"}));
+    QVERIFY(Hear({"shift+F10", "Up"}, {"Собрать ролик"}));
+    QVERIFY(Hear({"Return"}, {"Собрать ролик dialog " + QString::number(kFrames) + " кадров", "Framerate"}));
+
+    // The patience of a listener: the start within 2 s of Enter, progress within 8 s.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(Hear({"Return"}, {"Собираю ролик: " + QString::number(kFrames) + " кадров"}, 2000 - 400));
+    static const QRegularExpression progress("Сделано (\\d+) из (\\d+)");
+    QString partway;
+    WaitFor(
+        [&] {
+            for (const QString& utterance : Spoken().mid(heard_))
+                if (const QRegularExpressionMatch m = progress.match(utterance);
+                    m.hasMatch() && m.captured(1).toInt() < m.captured(2).toInt() && m.captured(2).toInt() == kFrames)
+                    partway = utterance;
+            return !partway.isEmpty();
+        },
+        std::max<int>(0, 8000 - int(clock.elapsed())));
+    QVERIFY2(!partway.isEmpty(), qPrintable("no progress short of the end heard: " + Spoken().mid(heard_).join(" | ")));
+
+    QVERIFY(Hear({}, {"Ролик собран"}, 10 * kPatience));
+    qInfo().noquote() << "The build was heard ending" << clock.elapsed() << "ms after Enter";
+    // The end once: whatever Orca says after, it does not say the end again.
+    QTest::qWait(3000);
+    const QStringList all = Spoken();
+    QVERIFY2(all.filter("Ролик собран").size() == 1, qPrintable(all.filter("Ролик собран").join(" | ")));
+    QVERIFY(QFile::exists(folder + "/clip.mp4"));
+    Keys({"Return"});
 }
 
 QTEST_MAIN(ScreenReaderTest)

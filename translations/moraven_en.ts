@@ -153,6 +153,46 @@
         <source>Ролик не записать в «%1»: %2</source>
         <translation>The clip can’t be written in “%1”: %2</translation>
     </message>
+    <message>
+        <source>В пути к папке «%1» есть перевод строки: ffmpeg прочёл бы не те файлы.</source>
+        <translation>The path of the folder “%1” holds a line break: ffmpeg would read other files.</translation>
+    </message>
+    <message>
+        <source>В имени кадра «%1» есть перевод строки: ffmpeg прочёл бы не те файлы.</source>
+        <translation>The frame name “%1” holds a line break: ffmpeg would read other files.</translation>
+    </message>
+    <message>
+        <source>Кадр «%1» размером %2×%3, а первый кадр %4×%5; ролик не собран.</source>
+        <translation>Frame “%1” is %2×%3, while the first frame is %4×%5; no clip was built.</translation>
+    </message>
+    <message>
+        <source>Кадр другого размера вписать в размер первого</source>
+        <translation>Fit a frame of another size into the first one’s</translation>
+    </message>
+    <message>
+        <source>С сохранением пропорций; без этого такой кадр останавливает сборку</source>
+        <translation>Keeping its aspect; without this, such a frame stops the build</translation>
+    </message>
+    <message>
+        <source>Ожидалось: %1, %2.</source>
+        <translation>Expected: %1, %2.</translation>
+    </message>
+    <message>
+        <source> и ещё %1</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source>ffmpeg не прочёл кадры: %1.</source>
+        <translation>ffmpeg could not read the frames: %1.</translation>
+    </message>
+    <message>
+        <source>ffmpeg сообщил об ошибках, они в подробностях.</source>
+        <translation>ffmpeg reported errors; they are in the details.</translation>
+    </message>
+    <message>
+        <source>Ролик не записать в «%1»: на диске нет места.</source>
+        <translation>The clip can’t be written to “%1”: there is no space left on the disk.</translation>
+    </message>
 </context>
 <context>
     <name>Clip command</name>
