@@ -9,6 +9,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_clip [frames]
 #include "support/bench_program.h"
+#include "run/job_owner.h"
 
 #include "ren/clip_box.h"
 #include "renaming/clip_frames.h"
@@ -38,7 +39,7 @@ void Die(const char* what)
 // the encode runs inside the click, as it does for the user.
 void BuildThroughTheBox(const NumberedFrames& frames, ClipChoice choice)
 {
-    LastClipChoice = choice;
+    TheJob().Options().clip = choice;
     QDialog* box = OpenClipBox({frames, {}});
     if (!box)
         Die("the box did not open");

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QToolTip>
+#include <QWindow>
 
 namespace {
 
@@ -78,6 +79,10 @@ void ShowNoteUnder(QWidget* control, const QString& text)
     note->adjustSize();
     note->move(control->mapToGlobal(QPoint(0, control->height())));
     note->show();
+    // The flag given at creation does not reach every window system's
+    // window; set on the shown window it does.
+    if (QWindow* window = note->windowHandle())
+        window->setFlag(Qt::WindowTransparentForInput, true);
     Shown = note;
     new NoteKeeper(note, control->window());
 }

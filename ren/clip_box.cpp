@@ -26,8 +26,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-ClipChoice LastClipChoice;
-
 namespace {
 
 QString Text(const std::string& text)
@@ -73,16 +71,16 @@ public:
         auto* kinds = new QButtonGroup(this);
         kinds->addButton(sharing_);
         kinds->addButton(editing_);
-        (LastClipChoice.kind == ClipKind::Sharing ? sharing_ : editing_)->setChecked(true);
+        (TheJob().Options().clip.kind == ClipKind::Sharing ? sharing_ : editing_)->setChecked(true);
 
         hold_ = new QCheckBox(Text(Tr("Clip", "Держать предыдущий кадр")), this);
-        hold_->setChecked(LastClipChoice.holdHoles);
+        hold_->setChecked(TheJob().Options().clip.holdHoles);
         hold_->setAccessibleDescription(
             Text(Tr("Clip", "Каждый пропущенный номер показывает кадр перед ним: ролик длиной по номерам")));
         SetFramedColors(hold_, clLime, Qt::black);
         hold_->setVisible(frames_.Missing() != 0);
         fit_ = new QCheckBox(Text(Tr("Clip", "Кадр другого размера вписать в размер первого")), this);
-        fit_->setChecked(LastClipChoice.fitSizes);
+        fit_->setChecked(TheJob().Options().clip.fitSizes);
         fit_->setAccessibleDescription(
             Text(Tr("Clip", "С сохранением пропорций; без этого такой кадр останавливает сборку")));
         SetFramedColors(fit_, clLime, Qt::black);
@@ -197,7 +195,7 @@ private:
         if (!rate.rate || RunGoing() || encoder_)
             return;
         const ClipChoice choice = Choice();
-        LastClipChoice = choice;
+        TheJob().Options().clip = choice;
         const uint64_t total = FramesInClip(frames_, choice.holdHoles);
 
         ProgressPace pace(ProgressPace::Clock::now());

@@ -6,9 +6,6 @@
 
 class QDialog;
 
-// The box's last choice, kept in the settings ("ClipKind", "ClipHold").
-extern ClipChoice LastClipChoice;
-
-// Opens the box over the main window for these frames, or tells why there
-// are none. Nothing opens while a run goes on.
+// Opens the box beneath the main window for these frames, or tells why there
+// are none. Nothing opens while an operation holds the inputs.
 QDialog* OpenClipBox(const NumberedFramesReading& frames);

@@ -2,6 +2,7 @@
 // at every exit that saves. Each pass opens its own settings object, so the
 // file is never held between calls.
 #include "ren/ren.h"
+#include "run/job_owner.h"
 
 #include "Unit2/Unit2.h"
 #include "engine/errors.h"
@@ -90,8 +91,8 @@ void ReadSettings()
     if (ini.ReadBool(kMain, "Natural", false))
         Form2->SetNaturalOrder(true);
     // The clip box's last choice; files older than these keys make a clip for sharing, holding holes.
-    LastClipChoice.kind = ini.ReadInteger(kMain, "ClipKind", 0) == 1 ? ClipKind::Editing : ClipKind::Sharing;
-    LastClipChoice.holdHoles = ini.ReadBool(kMain, "ClipHold", true);
+    TheJob().Options().clip.kind = ini.ReadInteger(kMain, "ClipKind", 0) == 1 ? ClipKind::Editing : ClipKind::Sharing;
+    TheJob().Options().clip.holdHoles = ini.ReadBool(kMain, "ClipHold", true);
 }
 
 void WriteSettings()
@@ -110,8 +111,8 @@ void WriteSettings()
     ini.WriteBool(kMain, "Sort", Form1->c5->Checked());
     ini.WriteBool(kMain, "Shift", Form1->c6->Checked());
     ini.WriteBool(kMain, "Natural", Form2->NaturalOrder());
-    ini.WriteInteger(kMain, "ClipKind", LastClipChoice.kind == ClipKind::Editing ? 1 : 0);
-    ini.WriteBool(kMain, "ClipHold", LastClipChoice.holdHoles);
+    ini.WriteInteger(kMain, "ClipKind", TheJob().Options().clip.kind == ClipKind::Editing ? 1 : 0);
+    ini.WriteBool(kMain, "ClipHold", TheJob().Options().clip.holdHoles);
 }
 
 void TellWhenSettingsAreNotTheSaved()

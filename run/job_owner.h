@@ -8,6 +8,7 @@
 #include "engine/entry_list.h"
 #include "run/job.h"
 #include "run/job_listener.h"
+#include "renaming/clip_encode.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@ struct JobOptions {
     bool copying = false;         // "Копировать"
     bool mayReplace = false;      // "Переписать"
     bool fromLast = false;        // "Сдвиг вверх"
+    ClipChoice clip;              // the last choice in "Собрать ролик", kept in the settings
 };
 
 class JobOwner {
