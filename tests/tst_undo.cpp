@@ -234,24 +234,28 @@ void UndoTest::betweenRunAndUndo_data()
 
     const QByteArray a = "a.png", b = "it's b.png", c = "\xff\xfe c.png";
     QTest::newRow("rename, nothing since") << false << QByteArray() << QByteArrayList{"<originals>"}
-                                           << QByteArrayList{"Вернулось файлов: 3."} << QByteArrayList{a, b, c};
+                                           << QByteArrayList{"Вернулись к прежним именам: 3.",
+                                                              "В списке заданий теперь вернувшиеся файлы: 3 (было записей: 1)."}
+                                           << QByteArrayList{a, b, c};
     QTest::newRow("rename, a file renamed again")
         << false << QByteArray("mv s2.png elsewhere")
         << QByteArrayList{"a.png=frame a.png", "elsewhere=frame it's b.png", c + "=frame " + c}
-        << QByteArrayList{"Вернулось файлов: 2.", "Оставлены как есть (с тех пор изменились): 1: s2.png."}
+        << QByteArrayList{"Вернулись к прежним именам: 2.", "Оставлены как есть (с тех пор изменились): 1: s2.png."}
         << QByteArrayList{a, c};
     QTest::newRow("rename, its old name taken by a new file")
         << false << QByteArray("new it's b.png")
         << QByteArrayList{"a.png=frame a.png", "it's b.png=new", "s2.png=frame it's b.png", c + "=frame " + c}
-        << QByteArrayList{"Вернулось файлов: 2.", "1: s2.png."} << QByteArrayList{a, c};
+        << QByteArrayList{"Вернулись к прежним именам: 2.", "1: s2.png."} << QByteArrayList{a, c};
     QTest::newRow("copy, nothing since") << true << QByteArray() << QByteArrayList{"<originals>"}
-                                         << QByteArrayList{"Вернулось файлов: 3."} << QByteArrayList{a, b, c};
+                                         << QByteArrayList{"Убрано копий: 3.",
+                                                            "В списке заданий теперь файлы, чьи копии убраны: 3 (было записей: 1)."}
+                                         << QByteArrayList{a, b, c};
     QTest::newRow("copy, a copy edited")
         << true << QByteArray("edit s3.png") << QByteArrayList{"<originals>", "s3.png=edited"}
-        << QByteArrayList{"Вернулось файлов: 2.", "1: s3.png."} << QByteArrayList{a, b};
+        << QByteArrayList{"Убрано копий: 2.", "1: s3.png."} << QByteArrayList{a, b};
     QTest::newRow("copy, a copy that replaced a file")
         << true << QByteArray("existed s1.png") << QByteArrayList{"<originals>", "s1.png=frame a.png"}
-        << QByteArrayList{"Вернулось файлов: 2.", "Файлы, которые заменили копии, вернуть нельзя: 1: s1.png."}
+        << QByteArrayList{"Убрано копий: 2.", "Файлы, которые заменили копии, вернуть нельзя: 1: s1.png."}
         << QByteArrayList{b, c};
 }
 
@@ -333,7 +337,8 @@ void UndoTest::framesMovedUpInPlaceComeDownAgain()
 
     QCOMPARE(rename(gone.c_str(), frames.c_str()), 0);
     Undo();
-    QCOMPARE(LastBox(*fixture), std::string("Вернулось файлов: 3."));
+    QCOMPARE(LastBox(*fixture),
+             std::string("Вернулись к прежним именам: 3.\nВ списке заданий теперь вернувшиеся файлы: 3 (было записей: 3)."));
     QCOMPARE(ContentsOf(frames), originals);
     QCOMPARE(Form1->List1->Items(), (Names{"f1", "f2", "f3"}));
 }
@@ -702,7 +707,7 @@ void UndoTest::aRunWhosePlanCannotBeWritten()
     Undo();
     QCOMPARE(fixture->boxes.size(), size_t(2));
     if (firstRunUndone) {
-        QVERIFY2(LastBox(*fixture).starts_with("Вернулось файлов: 1."), LastBox(*fixture).c_str());
+        QVERIFY2(LastBox(*fixture).starts_with("Убрано копий: 1."), LastBox(*fixture).c_str());
         COMPARE_CONTENTS(ContentsOf(frames), Originals());
     } else {
         QVERIFY2(LastBox(*fixture).starts_with("Отменять нечего"), LastBox(*fixture).c_str());
@@ -717,15 +722,15 @@ void UndoTest::notesLostDuringARun()
 {
     Lay(frames, {{"a", "1"}, {"b", "2"}});
     RunThroughTheWindow({"a", "b"}, "c#", "1", true, false);
-    // The plan's header and entries, without the notes of the copies.
+    // The plan's header, its owner and entries, without the notes of the copies.
     size_t planned = 0;
     int records = 0;
     QVERIFY(ReadRecordFile(LastRunPlanPath(), [&](std::string_view record) {
-        if (++records <= 3)
+        if (++records <= 4)
             planned += 4 + record.size();
     }));
     Undo();
-    QCOMPARE(LastBox(*fixture), std::string("Вернулось файлов: 2."));
+    QVERIFY2(LastBox(*fixture).starts_with("Убрано копий: 2.\n"), LastBox(*fixture).c_str());
     fixture->boxes.clear();
 
     struct rlimit saved;
@@ -742,7 +747,7 @@ void UndoTest::notesLostDuringARun()
              LastBox(*fixture).c_str());
     COMPARE_CONTENTS(ContentsOf(frames), (Contents{{"a", "1"}, {"b", "2"}, {"c1", "1"}, {"c2", "2"}}));
     Undo();
-    QVERIFY2(LastBox(*fixture).starts_with("Вернулось файлов: 0"), LastBox(*fixture).c_str());
+    QVERIFY2(LastBox(*fixture).starts_with("Убрано копий: 0"), LastBox(*fixture).c_str());
     COMPARE_CONTENTS(ContentsOf(frames), (Contents{{"a", "1"}, {"b", "2"}, {"c1", "1"}, {"c2", "2"}}));
 }
 
