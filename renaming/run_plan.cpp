@@ -415,8 +415,11 @@ std::string UndoSummary(const UndoTally& t)
     if (!t.outside.empty())
         line(Filled(Tr("Undo", "Не тронуты имена, которые ведут из папки запуска: %1: %2."),
                     {std::to_string(t.outside.size()), FewNames(t.outside)}));
-    if (t.damaged) {
-        const std::string rest = std::to_string(std::max<int64_t>(t.entriesExpected - t.entriesRead, 0));
+    const int64_t unread = std::max<int64_t>(t.entriesExpected - t.entriesRead, 0);
+    if (t.damaged && unread == 0 && !t.keptAs.empty())
+        line(Filled(Tr("Undo", "План сохранён как «%1»."), {t.keptAs}));
+    if (t.damaged && unread > 0) {
+        const std::string rest = std::to_string(unread);
         line(t.keptAs.empty()
                  ? Filled(Tr("Undo", "Остальные файлы запуска (%1) по этому плану вернуть нельзя."), {rest})
                  : Filled(Tr("Undo", "Остальные файлы запуска (%1) по этому плану вернуть нельзя; план сохранён как «%2»."),

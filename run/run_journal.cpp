@@ -242,7 +242,7 @@ std::vector<std::string> ClearKilledRunDebris(std::string& folder)
     // Noted as never made, so that the next start finds nothing to tell.
     RecordFileWriter writer;
     std::string record;
-    if (!removed.empty() && writer.Continue(path))
+    if (!removed.empty() && !plan->damaged && writer.Continue(path))
         for (const std::string& name : removed) {
             ScratchRecord(record, ScratchName{ScratchName::NeverMade, name, {}});
             writer.Append(record);
@@ -455,7 +455,8 @@ struct UndoNotes::State {
 UndoNotes::UndoNotes(const std::string& planPath) : state_(std::make_unique<State>())
 {
     State& s = *state_;
-    s.writer.Continue(planPath);
+    if (!planPath.empty())
+        s.writer.Continue(planPath);
     s.previousObserver = SetMadeFileObserver([this](MadeFile kind, const std::string& name, const struct stat* made) {
         State& s = *state_;
         if (kind != MadeFile::Copy) {

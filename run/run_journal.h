@@ -48,6 +48,7 @@ std::optional<FileStamp> StampAt(int folder, const std::string& name);
 // the next run, does not clear. The observer it replaces still hears of each.
 class UndoNotes {
 public:
+    // An empty planPath: nothing is noted, the observer is still told.
     explicit UndoNotes(const std::string& planPath);
     ~UndoNotes();
     UndoNotes(const UndoNotes&) = delete;

@@ -27,7 +27,8 @@ bool RemoveUnchangedCopy(const PlannedEntry& entry, const std::string& path, boo
 UndoOutcome UndoRun(const RunPlan& plan, const std::string& planPath)
 {
     RemoveRunDebris(plan);
-    UndoNotes notes(planPath);
+    // Nothing is added to a damaged plan: what follows the damage would not be read.
+    UndoNotes notes(plan.damaged ? std::string() : planPath);
     const bool numbersLast = KeepsFileNumbers(plan.header.folder);
     UndoOutcome outcome;
     const std::string& folder = plan.header.folder;
@@ -45,7 +46,7 @@ UndoOutcome UndoRun(const RunPlan& plan, const std::string& planPath)
             outcome.lost.push_back(entry.newName);
             continue;
         case UndoStep::Outside:
-            outcome.outside.push_back(entry.newName);
+            outcome.outside.push_back(IsNameInFolder(entry.newName) ? entry.oldName : entry.newName);
             continue;
         case UndoStep::Changed:
             break;

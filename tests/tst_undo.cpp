@@ -17,6 +17,7 @@
 #include "run/run_journal.h"
 #include "run/undo.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <csignal>
@@ -157,6 +159,18 @@ void RunLoop(const Names& entries, const std::string& pattern, bool copy, int32_
         batch.Carry(job.naming, job.mayReplace);
 }
 
+// A plan's records as the file holds them: each after its length.
+std::string Framed(const std::vector<std::string>& records)
+{
+    std::string file;
+    for (const std::string& record : records) {
+        const uint32_t n = uint32_t(record.size());
+        const char length[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+        file.append(length, 4).append(record);
+    }
+    return file;
+}
+
 // The run's plan and its outcome, as the undo in the window sees them.
 UndoOutcome UndoFromPlan()
 {
@@ -191,6 +205,8 @@ private slots:
     void aRunWhosePlanCannotBeWritten();
     void notesLostDuringARun();
     void aPlanCutShortTakesMoreNotes();
+    void handMadePlans_data();
+    void handMadePlans();
     void clipCommandRefusals();
     void clipCommandMakesAClip_data();
     void clipCommandMakesAClip();
@@ -843,6 +859,176 @@ void UndoTest::clipCommandMakesAClip()
     const QByteArray facts = probe.readAllStandardOutput();
     QVERIFY2(facts.contains("r_frame_rate=12/1"), facts.constData());
     QVERIFY2(facts.contains("nb_read_frames=12"), facts.constData());
+}
+
+void UndoTest::handMadePlans_data()
+{
+    QTest::addColumn<QByteArray>("plan");    // what was done to a plan of ten frames renamed f<i> to s<i>
+    // Frames back under their old names, from f0 on; an entry 0 made to lead
+    // out of the folder stays as the run left it.
+    QTest::addColumn<int>("wentBack");
+    QTest::addColumn<QByteArrayList>("boxSays");
+    QTest::addColumn<bool>("keptDamaged");   // the plan kept aside as damaged
+
+    const QByteArray outsideOne = "Не тронуты имена, которые ведут из папки запуска: 1: ";
+    const QByteArray damaged = "План последнего запуска повреждён: в нём можно прочесть записей о файлах: ";
+    QTest::newRow("as the run left it") << QByteArray("whole") << 10
+                                        << QByteArrayList{"Вернулись к прежним именам: 10."} << false;
+    QTest::newRow("an old name up and out") << QByteArray("old ../V/escaped.png") << 10
+                                            << QByteArrayList{"Вернулись к прежним именам: 9.", outsideOne + "../V/escaped.png."}
+                                            << false;
+    QTest::newRow("a new name up and out") << QByteArray("new ../V/victim.txt") << 10
+                                           << QByteArrayList{outsideOne + "../V/victim.txt."} << false;
+    QTest::newRow("an absolute new name") << QByteArray("new <V>/victim.txt") << 10 << QByteArrayList{outsideOne}
+                                          << false;
+    QTest::newRow("a new name through a link inside the folder")
+        << QByteArray("new link/victim.txt") << 10 << QByteArrayList{outsideOne + "link/victim.txt."} << false;
+    QTest::newRow("a copy of an outside file, its stamp and all")
+        << QByteArray("copy ../V/victim.txt") << 10 << QByteArrayList{"Убрано копий: 9.", outsideOne + "../V/victim.txt."}
+        << false;
+    QTest::newRow("a name being made, outside")
+        << QByteArray("scratch ../V/victim.txt") << 10 << QByteArrayList{damaged + "10 из 10.", "last-run.damaged"} << true;
+    QTest::newRow("an absolute name being made")
+        << QByteArray("scratch <V>/victim.txt") << 10 << QByteArrayList{damaged + "10 из 10."} << true;
+    QTest::newRow("a name being made, an older empty file of the folder")
+        << QByteArray("scratch old.png") << 10 << QByteArrayList{"Вернулись к прежним именам: 10."} << false;
+    QTest::newRow("a length garbled at entry 4")
+        << QByteArray("garble 4") << 4
+        << QByteArrayList{damaged + "4 из 10.", "Вернулись к прежним именам: 4.",
+                          "Остальные файлы запуска (6) по этому плану вернуть нельзя; план сохранён как"}
+        << true;
+    QTest::newRow("a length made small at entry 4")
+        << QByteArray("shorten 4") << 4 << QByteArrayList{damaged + "4 из 10.", "Остальные файлы запуска (6)"} << true;
+    QTest::newRow("cut in the middle of entry 6")
+        << QByteArray("cut 6") << 6 << QByteArrayList{damaged + "6 из 10.", "Остальные файлы запуска (4)"} << true;
+    QTest::newRow("a huge length at entry 4")
+        << QByteArray("huge 4") << 4 << QByteArrayList{damaged + "4 из 10."} << true;
+    QTest::newRow("100 GiB, sparse") << QByteArray("sparse") << 10 << QByteArrayList{damaged + "10 из 10."} << true;
+    QTest::newRow("a link in the plan's place")
+        << QByteArray("symlink") << 0 << QByteArrayList{"стоит ссылка"} << false;
+    QTest::newRow("not a plan at all") << QByteArray("garble header") << 0
+                                       << QByteArrayList{"повреждён с самого начала"} << false;
+}
+
+// A plan is bytes on disk that anyone with the user's rights may have
+// edited, or that a crash or a full disk cut short: whatever it says, undo
+// changes nothing outside the run's folder, takes back what the readable part
+// tells, and the box says what it did and what it could not.
+void UndoTest::handMadePlans()
+{
+    QFETCH(QByteArray, plan);
+    QFETCH(int, wentBack);
+    QFETCH(QByteArrayList, boxSays);
+    QFETCH(bool, keptDamaged);
+    KeepPlanInOwnFolder();
+    const std::string outside = fixture->DriveRoot('c') + "/V";
+    QCOMPARE(mkdir(outside.c_str(), 0755), 0);
+    Lay(outside, {{"victim.txt", "someone else's"}, {"escaped.png", "escaped"}});
+    QCOMPARE(symlink(outside.c_str(), (frames + "/link").c_str()), 0);
+    const std::string words = plan.toStdString();
+    const std::string what = words.substr(0, words.find(' '));
+    std::string name = words.find(' ') == std::string::npos ? "" : words.substr(words.find(' ') + 1);
+    if (name.starts_with("<V>"))
+        name = outside + name.substr(3);
+
+    // Ten frames the run renamed f<i> to s<i>.
+    const bool copying = what == "copy";
+    Contents renamed;
+    for (int i = 0; i < 10; ++i)
+        renamed[(copying ? "f" : "s") + std::to_string(i)] = "frame " + std::to_string(i);
+    if (copying)
+        for (int i = 0; i < 10; ++i)
+            renamed["s" + std::to_string(i)] = "frame " + std::to_string(i);
+    Lay(frames, renamed);
+    if (what == "scratch" && name == "old.png") {
+        WriteFile(frames + "/old.png", "");
+        const struct timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+        QCOMPARE(utimensat(AT_FDCWD, (frames + "/old.png").c_str(), longAgo, 0), 0);
+    }
+    const Contents outsideBefore = ContentsOf(outside);
+    const Contents framesBefore = ContentsOf(frames);
+
+    std::vector<std::string> records(1);
+    PlanHeaderRecord(records.back(), PlanHeader{frames, copying, {"s#", 0, false, false}, 9});
+    records.emplace_back();
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    OwnerRecord(records.back(), RunOwner(), int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
+    for (int i = 0; i < 10; ++i) {
+        std::string oldName = "f" + std::to_string(i), newName = "s" + std::to_string(i);
+        if (i == 0 && what == "old")
+            oldName = name;
+        if (i == 0 && what == "new")
+            newName = name;
+        std::optional<FileStamp> source = copying ? std::nullopt : StampOf(frames + "/" + newName);
+        if (i == 0 && what == "new")
+            source = StampOf(PathInFolder(frames, name));
+        records.emplace_back();
+        PlannedEntryRecord(records.back(), i, oldName, newName, source);
+    }
+    if (copying)
+        for (uint32_t i = 0; i < 10; ++i) {
+            const std::string newName = i == 0 ? name : "s" + std::to_string(i);
+            records.emplace_back();
+            CopyMadeRecord(records.back(), i, newName, *StampOf(PathInFolder(frames, newName)), false, true);
+        }
+    if (what == "scratch") {
+        records.emplace_back();
+        ScratchRecord(records.back(), ScratchName{ScratchName::Making, name, {}});
+    }
+    std::string file = Framed(records);
+    // Where entry 4's record starts: after the header, the owner and four entries.
+    size_t at = 0;
+    for (size_t r = 0; r < (what == "cut" ? 8 : 6); ++r)
+        at += 4 + records[r].size();
+    const auto setLength = [&](uint32_t n) {
+        for (int b = 0; b < 4; ++b)
+            file[at + size_t(b)] = char(n >> (8 * b));
+    };
+    if (what == "garble" && name == "header")
+        file[4 + 3] ^= 0x20;
+    else if (what == "garble")
+        setLength(uint32_t(records[6].size() + 0x10000));
+    else if (what == "shorten")
+        setLength(uint32_t(records[6].size() - 9));
+    else if (what == "huge")
+        setLength(0xfffffff0u);
+    else if (what == "cut")
+        file.resize(at + 4 + records[8].size() / 2);
+
+    const std::string planPath = LastRunPlanPath();
+    QCOMPARE(mkdir(FolderOf(planPath).c_str(), 0700), 0);
+    if (what == "symlink") {
+        WriteFile(planPath + ".real", file);
+        QCOMPARE(symlink((planPath + ".real").c_str(), planPath.c_str()), 0);
+    } else {
+        WriteFile(planPath, file);
+        QCOMPARE(chmod(planPath.c_str(), 0600), 0);
+    }
+    if (what == "sparse")
+        QCOMPARE(truncate(planPath.c_str(), off_t(100) << 30), 0);
+
+    Form1->List1->Clear();
+    Form1->List1->Add("unrelated");
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Undo();
+
+    COMPARE_CONTENTS(ContentsOf(outside), outsideBefore);
+    Contents expected = framesBefore;
+    const bool entry0Stays = what == "old" || what == "new" || copying;
+    for (int i = entry0Stays ? 1 : 0; i < wentBack; ++i) {
+        const std::string from = "s" + std::to_string(i), to = "f" + std::to_string(i);
+        if (!copying)
+            expected[to] = expected[from];
+        expected.erase(from);
+    }
+    COMPARE_CONTENTS(ContentsOf(frames), expected);
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    const QByteArray box = QByteArray::fromStdString(LastBox(*fixture));
+    for (const QByteArray& part : boxSays)
+        QVERIFY2(box.contains(part), box.constData());
+    QCOMPARE(StampOf(planPath + ".damaged").has_value(), keptDamaged);
 }
 
 QTEST_MAIN(UndoTest)
