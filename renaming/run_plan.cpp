@@ -432,3 +432,10 @@ std::string UndoSummary(const UndoTally& t)
                                 {std::to_string(t.listAfter), std::to_string(t.listBefore)}));
     return text;
 }
+
+std::string KilledRunClearedText(const std::string& folder, const std::vector<std::string>& removed)
+{
+    return Filled(Tr("Undo", "Прошлый запуск в папке «%1» был прерван. Убраны файлы, которые он успел создать "
+                             "лишь на время: %2: %3. Остальные файлы целы; отменить запуск можно, как обычно."),
+                  {folder, std::to_string(removed.size()), FewNames(removed)});
+}

@@ -161,3 +161,6 @@ struct UndoTally {
     size_t listAfter = 0;
 };
 std::string UndoSummary(const UndoTally& tally);
+
+// Told once at the start after a killed run: what of its leftovers went.
+std::string KilledRunClearedText(const std::string& folder, const std::vector<std::string>& removed);

@@ -16,6 +16,7 @@
 #include "run/run_batch.h"
 #include "run/run_journal.h"
 #include "run/undo.h"
+#include "ren/command_line.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -207,6 +208,9 @@ private slots:
     void aPlanCutShortTakesMoreNotes();
     void handMadePlans_data();
     void handMadePlans();
+    void aKilledRunsLeftoversGoAtTheNextStart_data();
+    void aKilledRunsLeftoversGoAtTheNextStart();
+    void twoWindowsRunsOnOnePlan();
     void clipCommandRefusals();
     void clipCommandMakesAClip_data();
     void clipCommandMakesAClip();
@@ -906,6 +910,8 @@ void UndoTest::handMadePlans_data()
     QTest::newRow("100 GiB, sparse") << QByteArray("sparse") << 10 << QByteArrayList{damaged + "10 из 10."} << true;
     QTest::newRow("a link in the plan's place")
         << QByteArray("symlink") << 0 << QByteArrayList{"стоит ссылка"} << false;
+    QTest::newRow("another display's run") << QByteArray("owner :99") << 0
+                                           << QByteArrayList{"на другом экране («:99»)"} << false;
     QTest::newRow("not a plan at all") << QByteArray("garble header") << 0
                                        << QByteArrayList{"повреждён с самого начала"} << false;
 }
@@ -953,7 +959,7 @@ void UndoTest::handMadePlans()
     records.emplace_back();
     struct timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
-    OwnerRecord(records.back(), RunOwner(), int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
+    OwnerRecord(records.back(), what == "owner" ? name : RunOwner(), int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
     for (int i = 0; i < 10; ++i) {
         std::string oldName = "f" + std::to_string(i), newName = "s" + std::to_string(i);
         if (i == 0 && what == "old")
@@ -1029,6 +1035,118 @@ void UndoTest::handMadePlans()
     for (const QByteArray& part : boxSays)
         QVERIFY2(box.contains(part), box.constData());
     QCOMPARE(StampOf(planPath + ".damaged").has_value(), keptDamaged);
+}
+
+void UndoTest::aKilledRunsLeftoversGoAtTheNextStart_data()
+{
+    QTest::addColumn<int>("volume");  // -1: the test's own folder
+    QTest::newRow("local") << -1;
+    QTest::addRow("%s", FuseVolume::Name(FuseVolume::Kind::Fat)) << int(FuseVolume::Kind::Fat);
+    QTest::addRow("%s", FuseVolume::Name(FuseVolume::Kind::ExFat)) << int(FuseVolume::Kind::ExFat);
+}
+
+// A run killed between reserving a frame's new name and moving the frame
+// onto it leaves an empty file under that name, and a killed copy its
+// temporary: the next start clears both, says so once, and touches no other
+// file, an empty one of the folder included.
+void UndoTest::aKilledRunsLeftoversGoAtTheNextStart()
+{
+    QFETCH(int, volume);
+    std::unique_ptr<FuseVolume> fuse;
+    std::string folder = frames;
+    if (volume >= 0) {
+        fuse = std::make_unique<FuseVolume>(FuseVolume::Kind(volume));
+        if (fuse->unavailable())
+            QSKIP(("no FUSE volume here: " + fuse->why()).c_str());
+        QVERIFY2(fuse->mounted(), fuse->why().c_str());
+        folder = fuse->path();
+    }
+    KeepPlanInOwnFolder();
+    Lay(folder, {{"f0", "zero"}, {"f1", "one"}, {"empty.png", ""}});
+    const struct timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    QCOMPARE(utimensat(AT_FDCWD, (folder + "/empty.png").c_str(), longAgo, 0), 0);
+    const Contents others = ContentsOf(folder);
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    // The run reserved s0 and was making a temporary for s1 when it was killed.
+    WriteFile(folder + "/s0", "");
+    WriteFile(folder + "/.moraven-Ab3xYz", "part of one");
+    std::vector<std::string> records(1);
+    PlanHeaderRecord(records.back(), PlanHeader{folder, false, {"s#", 0, false, false}, 1});
+    records.emplace_back();
+    OwnerRecord(records.back(), RunOwner(), int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
+    for (int i = 0; i < 2; ++i) {
+        records.emplace_back();
+        PlannedEntryRecord(records.back(), i, "f" + std::to_string(i), "s" + std::to_string(i),
+                           StampOf(folder + "/f" + std::to_string(i)));
+    }
+    for (const char* name : {"s0", ".moraven-Ab3xYz"}) {
+        records.emplace_back();
+        ScratchRecord(records.back(), ScratchName{ScratchName::Making, name, {}});
+        records.emplace_back();
+        ScratchRecord(records.back(), ScratchName{ScratchName::Made, name, *StampOf(folder + "/" + name)});
+    }
+    records.emplace_back();
+    ScratchRecord(records.back(), ScratchName{ScratchName::Making, "empty.png", {}});
+    QCOMPARE(mkdir(FolderOf(LastRunPlanPath()).c_str(), 0700), 0);
+    WriteFile(LastRunPlanPath(), Framed(records));
+    QCOMPARE(chmod(LastRunPlanPath().c_str(), 0600), 0);
+
+    ClearKilledRunWhenRunning();
+    QTRY_COMPARE(fixture->boxes.size(), size_t(1));
+    const std::string box = LastBox(*fixture);
+    QVERIFY2(box.starts_with("Прошлый запуск в папке «" + folder + "» был прерван.") &&
+                 box.find(": 2: s0, .moraven-Ab3xYz.") != std::string::npos,
+             box.c_str());
+    COMPARE_CONTENTS(ContentsOf(folder), others);
+
+    // Said once: the next start finds nothing to clear.
+    ClearKilledRunWhenRunning();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    COMPARE_CONTENTS(ContentsOf(folder), others);
+}
+
+// One instance runs on each display, so two windows may run at once: the
+// second run does not take the plan of one going (nor clear what it makes),
+// undo meanwhile says whose run is going, and the plan stays the first run's.
+void UndoTest::twoWindowsRunsOnOnePlan()
+{
+    KeepPlanInOwnFolder();
+    const Names entries = {"a", "b"};
+    const Contents originals = LayFrames(frames, entries);
+    const std::string other = fixture->DriveRoot('c') + "/other";
+    QCOMPARE(mkdir(other.c_str(), 0755), 0);
+    LayFrames(other, {"x"});
+    const auto entryAt = [&](int32_t i) { return std::string_view(entries[size_t(i)]); };
+    auto first = std::make_unique<RunJournal>(PlanHeader{frames, false, {"s#", 1, false, false}, 1}, RunOrder(1, false),
+                                              entryAt);
+    QVERIFY(first->Planned());
+    QVERIFY(first->Carry(0, "a", "s1", true));
+
+    // The other window, another process, in another folder.
+    const int second = InChild(other, [] {
+        const Names mine = {"x"};
+        RunJournal journal(PlanHeader{"", false, {"t#", 1, false, false}, 0}, RunOrder(0, false),
+                           [&](int32_t i) { return std::string_view(mine[size_t(i)]); });
+        return journal.Planned() ? 1 : journal.PlanError() == EBUSY ? 0 : 2;
+    });
+    QCOMPARE(second, 0);
+
+    Form1->List1->Clear();
+    Form1->List1->Add("unrelated");
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Undo();
+    QVERIFY2(LastBox(*fixture).find("идёт запуск в папке «" + frames + "»") != std::string::npos,
+             LastBox(*fixture).c_str());
+
+    QVERIFY(first->Carry(1, "b", "s2", true));
+    first.reset();
+    Undo();
+    QVERIFY2(LastBox(*fixture).starts_with("Вернулись к прежним именам: 2."), LastBox(*fixture).c_str());
+    COMPARE_CONTENTS(ContentsOf(frames), originals);
 }
 
 QTEST_MAIN(UndoTest)
