@@ -219,14 +219,39 @@ void TInstanceListener::Read(PendingStart& start)
         }
         if (n == 0)
             break;
+        // A start that never ends, or sends more than any start's files,
+        // is no start: memory stays what it was.
+        if (start.data.size() + size_t(n) > kMostStartBytes) {
+            Drop(start);
+            return;
+        }
         start.data.append(buffer, size_t(n));
     }
     // Told only once the items are taken: a start that hears nothing says so.
     const bool told = SendAll(start.fd.get(), std::string(1, kTaken));
     std::vector<std::string> items = told ? ItemsOfStart(start.data) : std::vector<std::string>{};
     Drop(start);
-    if (told)
+    if (!told)
+        return;
+    arrived_.insert(arrived_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    // Handed on once the starts that came with this one are read too.
+    if (!deliverySet_ && !delivering_) {
+        deliverySet_ = true;
+        QTimer::singleShot(0, notifier_.get(), [this] { Deliver(); });
+    }
+}
+
+void TInstanceListener::Deliver()
+{
+    deliverySet_ = false;
+    delivering_ = true;
+    // What arrives while the receiver is busy is handed on when it is done, all at once.
+    do {
+        std::vector<std::string> items;
+        items.swap(arrived_);
         receiver_(std::move(items));
+    } while (!arrived_.empty());
+    delivering_ = false;
 }
 
 void TInstanceListener::Drop(PendingStart& start)

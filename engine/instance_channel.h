@@ -27,7 +27,10 @@ bool HandToRunningInstance(const std::string& path, const std::vector<std::strin
 
 // The running instance's end: each later start's items arrive through the
 // event loop, in the order they were given, without holding it up while a
-// start sends them.
+// start sends them. Starts that arrive together, or while the receiver is
+// still busy with earlier ones (a box it shows runs the loop), reach it as
+// one list, so that forty starts make one answer, not forty. A start that
+// sends more than kMostStartBytes is dropped unanswered.
 class TInstanceListener {
 public:
     using Receiver = std::function<void(std::vector<std::string> items)>;
@@ -53,6 +56,7 @@ private:
     struct PendingStart;
     void Read(PendingStart& start);
     void Drop(PendingStart& start);
+    void Deliver();
 
     UniqueFd lock_;
     int fd_;
@@ -60,4 +64,8 @@ private:
     Receiver receiver_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::list<std::unique_ptr<PendingStart>> pending_;
+    // Items taken and not yet handed on, and whether the receiver is busy.
+    std::vector<std::string> arrived_;
+    bool delivering_ = false;
+    bool deliverySet_ = false;
 };

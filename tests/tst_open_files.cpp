@@ -5,6 +5,9 @@
 #include "support/unprivileged.h"
 
 #include "Unit2/Unit2.h"
+#include "engine/instance_channel.h"
+#include "engine/posix_util.h"
+#include "engine/start_message.h"
 #include "engine/uri_list.h"
 #include "ren/command_line.h"
 #include "ren/ren.h"
@@ -14,7 +17,12 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QTemporaryDir>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Names = std::vector<std::string>;
@@ -39,6 +47,8 @@ private slots:
     void dropOntoThePicker();
     void dropDuringARunIsRefused();
     void dropOfTenThousandFiles();
+    void theChannelTakesNoFlood_data();
+    void theChannelTakesNoFlood();
 
 private:
     std::string Path(const std::string& relative) const { return fixture->DirBytes() + "/" + relative; }
@@ -472,6 +482,96 @@ void OpenFilesTest::dropOfTenThousandFiles()
     QCOMPARE(Form1->List1->Items(), expected);
     QCOMPARE(CurrentDirectory(), Path("many"));
     QVERIFY(fixture->boxes.empty());
+}
+
+void OpenFilesTest::theChannelTakesNoFlood_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<int>("handOns");      // the receiver's calls, at most
+    QTest::newRow("an item of 4 MiB beside a file") << QByteArray("huge item") << 1;
+    QTest::newRow("a stream that never ends") << QByteArray("stream") << 0;
+    // As many as arrive before the first hand-on come in it; it shows its
+    // box, and the rest arrive meanwhile and come as one.
+    QTest::newRow("40 starts at once") << QByteArray("40 starts") << 2;
+}
+
+// Later starts are other processes, any of which may send anything: a start
+// with an item no path can be, or one that never ends, takes no more memory
+// than a start's files can and ends nothing; forty starts together make two
+// answers (the first, and the rest that came while it was shown), not forty.
+void OpenFilesTest::theChannelTakesNoFlood()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(int, handOns);
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/channel.socket";
+    std::unique_ptr<TInstanceListener> listener = TInstanceListener::Listen(path);
+    QVERIFY(listener);
+    std::vector<pid_t> starts;
+    const auto start = [&](const std::function<int()>& step) {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(step());
+        starts.push_back(child);
+    };
+    int failedStarts = 0;
+    const auto allEnded = [&] {
+        for (pid_t& child : starts) {
+            int status = 0;
+            if (child > 0 && waitpid(child, &status, WNOHANG) == child) {
+                child = 0;
+                failedStarts += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+            }
+        }
+        return std::all_of(starts.begin(), starts.end(), [](pid_t child) { return child == 0; });
+    };
+    std::vector<std::vector<std::string>> handedOn;
+    listener->Serve([&](std::vector<std::string> arrived) {
+        handedOn.push_back(std::move(arrived));
+        // A box, as the refusal of files of another folder shows: the loop runs under it.
+        if (handedOn.size() == 1)
+            while (!allEnded())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    });
+
+    if (sent == "huge item") {
+        start([&] { return HandToRunningInstance(path, {std::string(4 << 20, 'x'), "/frames/f1"}, 30000) ? 0 : 1; });
+    } else if (sent == "stream") {
+        start([&] {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, path.c_str(), path.size());
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                return 2;
+            const std::string piece(1 << 16, 'y');
+            // Until the instance hangs up on it, which it does once it has
+            // had a start's most (what the socket holds comes on top).
+            for (size_t sentBytes = 0;; sentBytes += piece.size())
+                if (send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) < 0)
+                    return sentBytes <= kMostStartBytes + (size_t(4) << 20) ? 0 : 3;
+        });
+    } else {
+        for (int i = 0; i < 40; ++i)
+            start([&, i] { return HandToRunningInstance(path, {"/elsewhere/f" + std::to_string(i)}, 30000) ? 0 : 1; });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(allEnded(), 60000);
+    QCOMPARE(failedStarts, 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    if (sent == "40 starts")
+        QVERIFY2(!handedOn.empty() && int(handedOn.size()) <= handOns, std::to_string(handedOn.size()).c_str());
+    else
+        QCOMPARE(int(handedOn.size()), handOns);
+    if (sent == "huge item")
+        QCOMPARE(handedOn[0], (std::vector<std::string>{"/frames/f1"}));
+    if (sent == "40 starts") {
+        size_t all = 0;
+        for (const std::vector<std::string>& one : handedOn)
+            all += one.size();
+        QCOMPARE(all, size_t(40));
+    }
 }
 
 QTEST_MAIN(OpenFilesTest)
