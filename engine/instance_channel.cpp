@@ -1,6 +1,7 @@
 #include "engine/instance_channel.h"
 
 #include "engine/posix_util.h"
+#include "engine/record_file.h"
 #include "engine/start_message.h"
 
 #include <QSocketNotifier>
@@ -99,6 +100,27 @@ std::string InstanceSocketPath(const std::string& program, const std::string& di
     const std::string folder = "/tmp/" + program + "-" + std::to_string(geteuid());
     mkdir(folder.c_str(), 0700);
     return IsPrivateFolder(folder) ? folder + "/" + name + ".socket" : std::string();
+}
+
+std::vector<std::string> InstanceSocketPaths(const std::string& program, const std::string& display)
+{
+    std::vector<std::string> paths;
+    std::string name = display.empty() ? "default" : display;
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/' && IsPrivateFolder(runtime))
+        paths.push_back(std::string(runtime) + "/" + program + "-" + name + ".socket");
+    const std::string tmp = "/tmp/" + program + "-" + std::to_string(geteuid());
+    mkdir(tmp.c_str(), 0700);
+    if (IsPrivateFolder(tmp))
+        paths.push_back(tmp + "/" + name + ".socket");
+    const std::string state = StateFilePath("instance");
+    if (MakeFolders(FolderOf(state)))
+        mkdir(state.c_str(), 0700);
+    if (IsPrivateFolder(state))
+        paths.push_back(state + "/" + name + ".socket");
+    return paths;
 }
 
 bool HandToRunningInstance(const std::string& path, const std::vector<std::string>& items, int timeoutMs)

@@ -20,6 +20,13 @@ class QTimer;
 // in a folder of the user's own under /tmp (made 0700 when missing). Empty when
 // neither is a folder that only this user can enter.
 std::string InstanceSocketPath(const std::string& program, const std::string& display);
+// Every place the socket may be, in the order every start tries them: the
+// one above, then a folder of the user's own under the state folder
+// (XDG_STATE_HOME), made 0700, for when the others are unusable (a runtime
+// folder the user cannot write, a folder in the lock's place, the /tmp
+// folder another user made). Each start walks the same list, so all of them
+// meet at the first place where one instance can be kept.
+std::vector<std::string> InstanceSocketPaths(const std::string& program, const std::string& display);
 
 // Hands the items to the instance listening at path; true once it has taken
 // them. False when none listens there or it gave no answer within timeoutMs.
