@@ -48,6 +48,8 @@ private slots:
     void dropDuringARunIsRefused();
     void dropOfTenThousandFiles();
     void theChannelTakesNoFlood_data();
+    void theSocketFindsAPrivatePlace_data();
+    void theSocketFindsAPrivatePlace();
     void theChannelTakesNoFlood();
 
 private:
@@ -572,6 +574,69 @@ void OpenFilesTest::theChannelTakesNoFlood()
             all += one.size();
         QCOMPARE(all, size_t(40));
     }
+}
+
+void OpenFilesTest::theSocketFindsAPrivatePlace_data()
+{
+    QTest::addColumn<QByteArray>("meanwhile");
+    QTest::newRow("a runtime folder the user cannot write") << QByteArray("runtime 0500");
+    QTest::newRow("the /tmp folder made by another user") << QByteArray("tmp taken");
+}
+
+// Where the first place for the instance's socket is unusable, a start goes
+// on to the next private one, as every other start does; never to a folder
+// another user made. Run as an ordinary user: modes do not stop root.
+void OpenFilesTest::theSocketFindsAPrivatePlace()
+{
+    QFETCH(QByteArray, meanwhile);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(chmod(dir.path().toUtf8().constData(), 0755), 0);
+    const std::string runtime = dir.path().toStdString() + "/runtime";
+    const std::string state = dir.path().toStdString() + "/state";
+    QCOMPARE(mkdir(runtime.c_str(), 0500), 0);
+    QCOMPARE(mkdir(state.c_str(), 0700), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        QCOMPARE(chown(runtime.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+        QCOMPARE(chown(state.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+    }
+    const uid_t user = root ? UnprivilegedUid : geteuid();
+    const std::string tmp = "/tmp/moraven-" + std::to_string(user);
+    const std::string display = "test-" + std::to_string(getpid());
+    struct stat st;
+    const bool tmpWasThere = lstat(tmp.c_str(), &st) == 0;
+    if (meanwhile == "tmp taken") {
+        if (!root)
+            QSKIP("another user's folder can only be made by root");
+        if (tmpWasThere)
+            QSKIP(("the test needs " + tmp + " absent").c_str());
+        QCOMPARE(mkdir(tmp.c_str(), 0700), 0);
+    }
+    const int result = RunUnprivileged([&] {
+        if (meanwhile == "runtime 0500")
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        const std::vector<std::string> paths = InstanceSocketPaths("moraven", display);
+        for (const std::string& path : paths)
+            if (path.starts_with(tmp + "/") && meanwhile == "tmp taken")
+                return 1;
+        if (meanwhile == "runtime 0500" && (paths.empty() || !paths[0].starts_with(runtime + "/")))
+            return 2;
+        // As each start does: the first place where it can listen.
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (std::unique_ptr<TInstanceListener> listener = TInstanceListener::Listen(paths[i]))
+                return i == 0 && meanwhile == "runtime 0500" ? 3 : 0;
+        return 4;
+    });
+    // What the test made in /tmp goes with it.
+    if (!tmpWasThere) {
+        unlink((tmp + "/" + display + ".socket.lock").c_str());
+        rmdir(tmp.c_str());
+    }
+    QCOMPARE(result, 0);
 }
 
 QTEST_MAIN(OpenFilesTest)
