@@ -1133,6 +1133,16 @@ void UndoTest::twoWindowsRunsOnOnePlan()
         return journal.Planned() ? 1 : journal.PlanError() == EBUSY ? 0 : 2;
     });
     QCOMPARE(second, 0);
+    // The same through a window: it asks before a run it could not undo.
+    Form2->OpenFolder(other);
+    fixture->answer = IDCANCEL;
+    RunThroughTheWindow({"x"}, "t#", "1", false, false);
+    QVERIFY2(LastBox(*fixture).find("Его держит запуск, который идёт в окне Moraven на другом экране.") !=
+                 std::string::npos,
+             LastBox(*fixture).c_str());
+    COMPARE_CONTENTS(ContentsOf(other), (Contents{{"x", "frame x"}}));
+    Form2->OpenFolder(frames);
+    fixture->answer = IDOK;
 
     Form1->List1->Clear();
     Form1->List1->Add("unrelated");

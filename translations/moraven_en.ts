@@ -715,6 +715,10 @@ Try &apos;moraven --help&apos; for more.
         <source>Сделано %1 из %2</source>
         <translation>Done %1 of %2</translation>
     </message>
+    <message>
+        <source>Его держит запуск, который идёт в окне Moraven на другом экране.</source>
+        <translation>A run going in the Moraven window on another screen holds it.</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
