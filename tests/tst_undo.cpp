@@ -614,12 +614,15 @@ void UndoTest::anUndoOnADriveMountedAgain_data()
     // FAT through fusefat is left out: unlike FAT in the kernel, it stamps a
     // renamed file with the time of the rename.
     QTest::addColumn<int>("volume");
-    QTest::addRow("%s", FuseVolume::Name(FuseVolume::Kind::ExFat)) << int(FuseVolume::Kind::ExFat);
+    QTest::addColumn<bool>("copy");
+    QTest::addRow("%s: shifted up in place", FuseVolume::Name(FuseVolume::Kind::ExFat)) << int(FuseVolume::Kind::ExFat)
+                                                                                       << false;
+    QTest::addRow("%s: copies", FuseVolume::Name(FuseVolume::Kind::ExFat)) << int(FuseVolume::Kind::ExFat) << true;
 }
 
 // A drive taken out after a run and put back in numbers its files anew: the
 // undo still knows the frames it moved, even frames alike in size and time
-// that were shifted up in place.
+// that were shifted up in place, and the copies it made, unchanged.
 void UndoTest::anUndoOnADriveMountedAgain()
 {
     MOUNT_THE_ROWS_VOLUME(fuse);
@@ -630,10 +633,11 @@ void UndoTest::anUndoOnADriveMountedAgain()
     const struct timespec captured[2] = {{1700000000, 0}, {1700000000, 0}};
     for (const std::string& name : entries)
         QCOMPARE(utimensat(AT_FDCWD, (folder + "/" + name).c_str(), captured, 0), 0);
+    QFETCH(bool, copy);
     QCOMPARE(chdir(folder.c_str()), 0);
-    RunLoop(entries, "f###", false, 1, true);
+    RunLoop(entries, copy ? "c###" : "f###", copy, 1, !copy);
     QCOMPARE(chdir("/"), 0);
-    QCOMPARE(ContentsOf(folder).count("f004"), size_t(1));
+    QCOMPARE(ContentsOf(folder).count(copy ? "c004" : "f004"), size_t(1));
 
     QVERIFY2(fuse.Remount(), fuse.why().c_str());
     const UndoOutcome outcome = UndoFromPlan();
