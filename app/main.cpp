@@ -26,6 +26,7 @@ int main(int argc, char** argv)
 
     TApplication app;
     OpenWhenRunning(std::move(files));
+    ClearKilledRunWhenRunning();
     CreateForms();
     Application->Run();
     DestroyForms();

@@ -1,6 +1,7 @@
 #include "engine/instance_channel.h"
 
 #include "engine/posix_util.h"
+#include "engine/record_file.h"
 #include "engine/start_message.h"
 
 #include <QSocketNotifier>
@@ -99,6 +100,27 @@ std::string InstanceSocketPath(const std::string& program, const std::string& di
     const std::string folder = "/tmp/" + program + "-" + std::to_string(geteuid());
     mkdir(folder.c_str(), 0700);
     return IsPrivateFolder(folder) ? folder + "/" + name + ".socket" : std::string();
+}
+
+std::vector<std::string> InstanceSocketPaths(const std::string& program, const std::string& display)
+{
+    std::vector<std::string> paths;
+    std::string name = display.empty() ? "default" : display;
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/' && IsPrivateFolder(runtime))
+        paths.push_back(std::string(runtime) + "/" + program + "-" + name + ".socket");
+    const std::string tmp = "/tmp/" + program + "-" + std::to_string(geteuid());
+    mkdir(tmp.c_str(), 0700);
+    if (IsPrivateFolder(tmp))
+        paths.push_back(tmp + "/" + name + ".socket");
+    const std::string state = StateFilePath("instance");
+    if (MakeFolders(FolderOf(state)))
+        mkdir(state.c_str(), 0700);
+    if (IsPrivateFolder(state))
+        paths.push_back(state + "/" + name + ".socket");
+    return paths;
 }
 
 bool HandToRunningInstance(const std::string& path, const std::vector<std::string>& items, int timeoutMs)
@@ -219,14 +241,39 @@ void TInstanceListener::Read(PendingStart& start)
         }
         if (n == 0)
             break;
+        // A start that never ends, or sends more than any start's files,
+        // is no start: memory stays what it was.
+        if (start.data.size() + size_t(n) > kMostStartBytes) {
+            Drop(start);
+            return;
+        }
         start.data.append(buffer, size_t(n));
     }
     // Told only once the items are taken: a start that hears nothing says so.
     const bool told = SendAll(start.fd.get(), std::string(1, kTaken));
     std::vector<std::string> items = told ? ItemsOfStart(start.data) : std::vector<std::string>{};
     Drop(start);
-    if (told)
+    if (!told)
+        return;
+    arrived_.insert(arrived_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    // Handed on once the starts that came with this one are read too.
+    if (!deliverySet_ && !delivering_) {
+        deliverySet_ = true;
+        QTimer::singleShot(0, notifier_.get(), [this] { Deliver(); });
+    }
+}
+
+void TInstanceListener::Deliver()
+{
+    deliverySet_ = false;
+    delivering_ = true;
+    // What arrives while the receiver is busy is handed on when it is done, all at once.
+    do {
+        std::vector<std::string> items;
+        items.swap(arrived_);
         receiver_(std::move(items));
+    } while (!arrived_.empty());
+    delivering_ = false;
 }
 
 void TInstanceListener::Drop(PendingStart& start)

@@ -20,6 +20,13 @@ class QTimer;
 // in a folder of the user's own under /tmp (made 0700 when missing). Empty when
 // neither is a folder that only this user can enter.
 std::string InstanceSocketPath(const std::string& program, const std::string& display);
+// Every place the socket may be, in the order every start tries them: the
+// one above, then a folder of the user's own under the state folder
+// (XDG_STATE_HOME), made 0700, for when the others are unusable (a runtime
+// folder the user cannot write, a folder in the lock's place, the /tmp
+// folder another user made). Each start walks the same list, so all of them
+// meet at the first place where one instance can be kept.
+std::vector<std::string> InstanceSocketPaths(const std::string& program, const std::string& display);
 
 // Hands the items to the instance listening at path; true once it has taken
 // them. False when none listens there or it gave no answer within timeoutMs.
@@ -27,7 +34,10 @@ bool HandToRunningInstance(const std::string& path, const std::vector<std::strin
 
 // The running instance's end: each later start's items arrive through the
 // event loop, in the order they were given, without holding it up while a
-// start sends them.
+// start sends them. Starts that arrive together, or while the receiver is
+// still busy with earlier ones (a box it shows runs the loop), reach it as
+// one list, so that forty starts make one answer, not forty. A start that
+// sends more than kMostStartBytes is dropped unanswered.
 class TInstanceListener {
 public:
     using Receiver = std::function<void(std::vector<std::string> items)>;
@@ -53,6 +63,7 @@ private:
     struct PendingStart;
     void Read(PendingStart& start);
     void Drop(PendingStart& start);
+    void Deliver();
 
     UniqueFd lock_;
     int fd_;
@@ -60,4 +71,8 @@ private:
     Receiver receiver_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::list<std::unique_ptr<PendingStart>> pending_;
+    // Items taken and not yet handed on, and whether the receiver is busy.
+    std::vector<std::string> arrived_;
+    bool delivering_ = false;
+    bool deliverySet_ = false;
 };

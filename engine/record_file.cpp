@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,6 +174,20 @@ bool RecordFileWriter::Continue(const std::string& path)
 
 bool ReadRecordFile(const std::string& path, const std::function<void(std::string_view)>& each)
 {
+    return ReadRecordFileWhile(
+        path,
+        [&](std::string_view record) {
+            each(record);
+            return true;
+        },
+        UINT32_MAX);
+}
+
+bool ReadRecordFileWhile(const std::string& path, const std::function<bool(std::string_view)>& each,
+                         size_t mostRecordBytes, bool* overlong)
+{
+    if (overlong)
+        *overlong = false;
     const UniqueFd folder = OwnFolderOf(path);
     if (folder.get() < 0)
         return false;
@@ -184,28 +199,61 @@ bool ReadRecordFile(const std::string& path, const std::function<void(std::strin
         errno = EACCES;
         return false;
     }
-    std::string data(size_t(st.st_size), '\0');
-    size_t have = 0;
-    while (have < data.size()) {
-        const ssize_t n = pread(fd.get(), data.data() + have, data.size() - have, off_t(have));
-        if (n < 0 && errno == EINTR)
+    // What is read and not yet handed on: at most a piece and a record.
+    std::string data;
+    size_t at = 0;  // the next record's start in data
+    off_t readTo = 0;
+    bool atEnd = false;
+    for (;;) {
+        const size_t have = data.size() - at;
+        size_t need = 4;
+        if (have >= 4) {
+            const auto byte = [&](size_t i) { return uint32_t(uint8_t(data[at + i])); };
+            const uint32_t n = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+            if (n > mostRecordBytes) {
+                if (overlong)
+                    *overlong = true;
+                return true;
+            }
+            need = 4 + size_t(n);
+            if (have >= need) {
+                if (!each(std::string_view(data).substr(at + 4, n)))
+                    return true;
+                at += need;
+                continue;
+            }
+        }
+        if (atEnd)
+            return true;
+        data.erase(0, at);
+        at = 0;
+        const size_t old = data.size();
+        data.resize(old + std::max(kWriteChunk, need - have));
+        const ssize_t n = pread(fd.get(), data.data() + old, data.size() - old, readTo);
+        if (n < 0 && errno == EINTR) {
+            data.resize(old);
             continue;
+        }
         if (n < 0)
             return false;
-        if (n == 0)
-            break;
-        have += size_t(n);
+        data.resize(old + size_t(n));
+        readTo += off_t(n);
+        atEnd = n == 0;
     }
-    std::string_view rest(data.data(), have);
-    while (rest.size() >= 4) {
-        const auto byte = [&](size_t i) { return uint32_t(uint8_t(rest[i])); };
-        const uint32_t n = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
-        if (rest.size() - 4 < n)
-            break;
-        each(rest.substr(4, n));
-        rest.remove_prefix(4 + size_t(n));
-    }
-    return true;
+}
+
+bool HoldRecordFile(const RecordFileWriter& writer)
+{
+    return writer.Descriptor() >= 0 && flock(writer.Descriptor(), LOCK_EX | LOCK_NB) == 0;
+}
+
+bool RecordFileHeld(const std::string& path)
+{
+    const UniqueFd folder = OwnFolderOf(path);
+    if (folder.get() < 0)
+        return false;
+    const UniqueFd fd(openat(folder.get(), NameOf(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    return fd.get() >= 0 && flock(fd.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
 }
 
 bool RemoveRecordFile(const std::string& path)

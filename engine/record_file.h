@@ -41,6 +41,8 @@ public:
     // readers do. False when it can't be opened or cut.
     bool Continue(const std::string& path);
     bool Committed() const { return committed_; }
+    // The open file being written, or -1.
+    int Descriptor() const { return fd_.get(); }
     // Why the first failed step of this version failed (an errno); 0 while none has.
     int Error() const { return error_; }
 
@@ -65,6 +67,20 @@ private:
 // end (an append the program did not finish) ends the file. False when the
 // file can't be read, a missing one included (errno ENOENT).
 bool ReadRecordFile(const std::string& path, const std::function<void(std::string_view)>& each);
+
+// The same, read piece by piece, so that however large the file is, memory
+// holds a piece and one record: `each` answers whether to read on, and a
+// record longer than mostRecordBytes ends the reading too (overlong, when
+// asked for, then says so). A link in the file's place is refused with ELOOP.
+bool ReadRecordFileWhile(const std::string& path, const std::function<bool(std::string_view)>& each,
+                         size_t mostRecordBytes, bool* overlong = nullptr);
+
+// Holds the file a writer has begun (and goes on holding it under its final
+// name) until the writer is done with it, so that another process can tell
+// it is in use (RecordFileHeld).
+bool HoldRecordFile(const RecordFileWriter& writer);
+// Whether a live process holds the file at path (HoldRecordFile).
+bool RecordFileHeld(const std::string& path);
 
 // Removes the file; true when it is gone, or was never there.
 bool RemoveRecordFile(const std::string& path);

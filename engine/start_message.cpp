@@ -13,6 +13,7 @@ std::vector<std::string> ItemsOfStart(std::string_view data)
     std::vector<std::string> items;
     size_t start = 0;
     for (size_t end; (end = data.find('\0', start)) != std::string_view::npos; start = end + 1)
-        items.emplace_back(data.substr(start, end - start));
+        if (end - start <= kMostItemBytes)
+            items.emplace_back(data.substr(start, end - start));
     return items;
 }

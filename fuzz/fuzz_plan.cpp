@@ -1,8 +1,9 @@
 // The last run's plan as a crash, a full disk or another program may leave
 // it: cut at any byte, or with records changed. Reading never crashes; a plan
 // cut short reads as the plan up to the cut or not at all, never as entries
-// the whole file does not have; and what undo decides for an entry comes from
-// the plan's own names.
+// the whole file does not have; what undo decides for an entry comes from
+// the plan's own names; and no name undo or the clearing of a killed run's
+// leftovers would act on leads out of the plan's folder.
 //
 // The input is the file's bytes: records framed by a 4-byte little-endian
 // length, a record cut short at the end ending the file, as the program
@@ -54,6 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::optional<RunPlan>* plan : {&whole, &cutShort}) {
         if (!*plan)
             continue;
+        Expect((*plan)->header.folder.starts_with('/'));
+        Expect(int64_t((*plan)->entries.size()) <= (*plan)->entriesExpected);
+        for (const ScratchName& scratch : (*plan)->scratch)
+            Expect(IsNameInFolder(scratch.name));
         for (const PlannedEntry& entry : (*plan)->entries) {
             // Whatever the names hold now, undo acts on these two names only.
             const FileStamp other{entry.source.device, entry.source.inode + 1, 0, 0};
@@ -61,16 +66,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                       std::optional<FileStamp>(other), entry.made})
                 for (const auto& atOld : {std::optional<FileStamp>(), std::optional<FileStamp>(other)}) {
                     const bool copying = (*plan)->header.copying;
-                    const UndoStep step = DecideUndo(entry, copying, atNew, atOld);
+                    const UndoStep step = DecideUndo(entry, copying, atNew, atOld, size % 2 == 0);
+                    // Whatever undo acts on is a name in the folder.
+                    if (step == UndoStep::GoBack || step == UndoStep::RemoveCopy || step == UndoStep::Changed ||
+                        step == UndoStep::CannotRestore)
+                        Expect(IsNameInFolder(entry.newName) && IsNameInFolder(entry.oldName));
                     // A file goes back only while its new name holds the very
                     // file the plan says it renamed, and a copy goes only
                     // while it is the copy the plan says it made.
                     if (step == UndoStep::GoBack)
                         Expect(!copying && entry.sourceKnown && !entry.newName.empty() && atNew &&
-                               atNew->SameFile(entry.source));
+                               (atNew->SameFile(entry.source) ||
+                                (size % 2 != 0 && atNew->size == entry.source.size &&
+                                 atNew->mtimeNs == entry.source.mtimeNs)));
                     if (step == UndoStep::RemoveCopy)
                         Expect(copying && entry.made && !entry.newName.empty() && atNew &&
-                               atNew->SameFile(*entry.made));
+                               atNew->size == entry.made->size &&
+                               (atNew->SameFile(*entry.made) || (size % 2 != 0 && atNew->mtimeNs == entry.made->mtimeNs)));
                 }
         }
     }

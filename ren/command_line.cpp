@@ -3,7 +3,9 @@
 #include "engine/drives.h"
 #include "platform/application.h"
 #include "ren/open_files.h"
+#include "renaming/run_plan.h"
 #include "renaming/wording.h"
+#include "run/run_journal.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -129,4 +131,16 @@ void OpenWhenRunning(std::vector<std::string> files)
     if (files.empty())
         return;
     QTimer::singleShot(0, [files = std::move(files)] { Application->Dispatch([&] { AddFilesFromOutside(files); }); });
+}
+
+void ClearKilledRunWhenRunning()
+{
+    QTimer::singleShot(0, [] {
+        Application->Dispatch([] {
+            std::string folder;
+            const std::vector<std::string> removed = ClearKilledRunDebris(folder);
+            if (!removed.empty())
+                Application->MessageBox(KilledRunClearedText(folder, removed), Application->Title(), MB_OK);
+        });
+    });
 }

@@ -53,3 +53,7 @@ int TakeCommandLine(int argc, char** argv, std::vector<std::string>& files);
 
 // The files join the job list (ren/open_files.h) as soon as the loop runs.
 void OpenWhenRunning(std::vector<std::string> files);
+
+// What a run killed part-way left (empty placeholders under frames' names, a
+// partial copy's temporary) goes as soon as the loop runs, and one box says so.
+void ClearKilledRunWhenRunning();

@@ -10,6 +10,7 @@
 #include "ren/ren.h"
 
 #include "ren/open_files.h"
+#include "renaming/wording.h"
 #include "run/clip_build.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ constexpr int kRunWatchMs = 200;
 // How often a start looks again for the running one that is coming up.
 constexpr int kLockRetryMs = 20;
 
-std::string SocketPath()
+std::vector<std::string> SocketPaths()
 {
     // Each display has its own Moraven: a user may run one on each screen of a
     // remote session.
@@ -41,7 +42,7 @@ std::string SocketPath()
         display = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (display.isEmpty())
         display = QGuiApplication::platformName();
-    return InstanceSocketPath("moraven", display.toStdString());
+    return InstanceSocketPaths("moraven", display.toStdString());
 }
 
 void TakeHandedFiles(std::vector<std::string> files)
@@ -96,28 +97,34 @@ void SetUpToolkit()
 
 StartRole HandOverOrTakeLaterStarts(const std::vector<std::string>& files)
 {
-    const std::string path = SocketPath();
-    if (path.empty())
-        return {};
     const QDeadlineTimer deadline(kHandOverPatienceMs);
-    for (;;) {
-        if (HandToRunningInstance(path, files, int(std::max<qint64>(deadline.remainingTime(), 1))))
-            return {true, nullptr};
-        TInstanceListener::Refusal why = TInstanceListener::Refusal::None;
-        if (std::unique_ptr<TInstanceListener> listener = TInstanceListener::Listen(path, &why)) {
-            listener->Serve(TakeHandedFiles);
-            return {false, std::move(listener)};
+    // The first place where a socket can be made is where every start meets.
+    for (const std::string& path : SocketPaths()) {
+        for (;;) {
+            if (HandToRunningInstance(path, files, int(std::max<qint64>(deadline.remainingTime(), 1))))
+                return {true, nullptr};
+            TInstanceListener::Refusal why = TInstanceListener::Refusal::None;
+            if (std::unique_ptr<TInstanceListener> listener = TInstanceListener::Listen(path, &why)) {
+                listener->Serve(TakeHandedFiles);
+                return {false, std::move(listener)};
+            }
+            // Another start holds the lock: it is the running one, or will be in
+            // a moment; its socket answers once it listens.
+            if (why != TInstanceListener::Refusal::AnotherHolds)
+                break;
+            if (deadline.hasExpired()) {
+                std::fprintf(stderr, "moraven: the running Moraven did not take the files; this one opens them\n");
+                return {};
+            }
+            QThread::msleep(kLockRetryMs);
         }
-        // Another start holds the lock: it is the running one, or will be in
-        // a moment; its socket answers once it listens.
-        if (why != TInstanceListener::Refusal::AnotherHolds)
-            return {};
-        if (deadline.hasExpired()) {
-            std::fprintf(stderr, "moraven: the running Moraven did not take the files; this one opens them\n");
-            return {};
-        }
-        QThread::msleep(kLockRetryMs);
     }
+    std::fputs(Tr("Startup", "moraven: не удаётся держать одно окно на экране: нет своей закрытой папки для его "
+                             "сокета (XDG_RUNTIME_DIR, /tmp/moraven-<uid>, папка состояния); каждый запуск откроет "
+                             "своё окно.\n")
+                   .c_str(),
+               stderr);
+    return {};
 }
 
 void CreateForms()

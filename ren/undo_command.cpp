@@ -36,8 +36,30 @@ void TForm1::N3Click(TObject*)
                     {LastRunPlanPath()}));
         return;
     }
+    if (!plan && error == ELOOP) {
+        Tell(Filled(Tr("Undo", "Отменить нельзя: на месте плана последнего запуска «%1» стоит ссылка. "
+                               "План читается только из самого файла."),
+                    {LastRunPlanPath()}));
+        return;
+    }
+    if (!plan && error == EBADMSG) {
+        Tell(Filled(Tr("Undo", "Отменить нельзя: план последнего запуска «%1» повреждён с самого начала, "
+                               "по нему не вернуть ни одного файла. Он оставлен как есть."),
+                    {LastRunPlanPath()}));
+        return;
+    }
     if (!plan) {
         Tell(Tr("Undo", "Отменять нечего: последнее переименование уже отменено или его не было."));
+        return;
+    }
+    if (LastRunGoing()) {
+        Tell(Filled(Tr("Undo", "Отменить нельзя: в окне Moraven на другом экране идёт запуск в папке «%1». "
+                               "Отменить его можно, когда он закончится."),
+                    {plan->header.folder}));
+        return;
+    }
+    if (const std::string whose = AnotherWindowsRun(*plan, RunOwner()); !whose.empty()) {
+        Tell(whose);
         return;
     }
     // The plan is kept: the folder may be on a drive that comes back.
@@ -48,7 +70,8 @@ void TForm1::N3Click(TObject*)
     }
 
     UndoOutcome outcome = UndoRun(*plan, LastRunPlanPath());
-    RemoveRecordFile(LastRunPlanPath());
+    const std::string keptAs = ConsumePlan(*plan, LastRunPlanPath());
+    const size_t listBefore = size_t(Form1->List1->Count());
 
     // The list shows the files that went back, under their old names, in the
     // order the run's list had them, ready for another run in their folder.
@@ -64,5 +87,5 @@ void TForm1::N3Click(TObject*)
         TheJob().Replace(std::move(folder), names);
     }
     Form2->RereadFolder();
-    Tell(UndoSummary(outcome.wentBack.size(), outcome.left, outcome.lost));
+    Tell(UndoSummary(TallyOf(*plan, outcome, keptAs, listBefore, size_t(Form1->List1->Count()))));
 }

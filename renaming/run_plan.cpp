@@ -9,7 +9,21 @@ namespace {
 // a later version, is never taken for a plan.
 constexpr std::string_view kMagic = "moraven run plan 1";
 
-enum Tag : char { kHeader = 'H', kEntry = 'E', kRenamedAs = 'N', kCopyMade = 'C', kCopyNotMade = 'X', kScratch = 'S' };
+enum Tag : char {
+    kHeader = 'H',
+    kOwner = 'O',
+    kEntry = 'E',
+    kRenamedAs = 'N',
+    kCopyMade = 'C',
+    kCopyNotMade = 'X',
+    kScratch = 'S'
+};
+
+// Room for every note a step can add to its entry (a new name, a copy noted
+// twice, the names made for a moment, by the run and by undos killed and
+// started again) and for the names themselves.
+constexpr uint64_t kMostBytesPerEntry = 64 * 1024;
+constexpr uint64_t kMostHeaderBytes = 2 * kMostPlanRecordBytes;
 
 void PutU64(std::string& out, uint64_t v)
 {
@@ -157,10 +171,60 @@ void ScratchRecord(std::string& out, const ScratchName& scratch)
     PutStamp(out, scratch.stamp);
 }
 
-void PlanReader::Add(std::string_view record)
+void OwnerRecord(std::string& out, std::string_view owner, int64_t startedNs)
 {
-    if (broken_ || record.empty())
-        return;
+    out.assign(1, kOwner);
+    PutBytes(out, owner);
+    PutU64(out, uint64_t(startedNs));
+}
+
+bool IsNameInFolder(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+uint64_t MostPlanBytes(int64_t entries)
+{
+    return kMostHeaderBytes + uint64_t(std::max<int64_t>(entries, 0)) * kMostBytesPerEntry;
+}
+
+bool PlanReader::Damaged()
+{
+    plan_.damaged = true;
+    broken_ = true;
+    return false;
+}
+
+void PlanReader::Overlong()
+{
+    if (headerSeen_)
+        Damaged();
+    else
+        broken_ = true;
+}
+
+std::string PlanReader::ScratchNameIn(std::string name) const
+{
+    // Older plans noted the path the file operations were given: the name
+    // with the run's folder, or "./", before it.
+    for (const std::string& prefix : {plan_.header.folder + "/", std::string("./")})
+        if (name.starts_with(prefix)) {
+            name.erase(0, prefix.size());
+            break;
+        }
+    return IsNameInFolder(name) ? name : std::string();
+}
+
+bool PlanReader::Add(std::string_view record)
+{
+    if (broken_)
+        return false;
+    if (record.empty())
+        return headerSeen_ ? Damaged() : (broken_ = true, false);
+    bytes_ += record.size() + 4;
+    if (headerSeen_ && bytes_ > MostPlanBytes(plan_.entriesExpected))
+        return Damaged();
     const char tag = record[0];
     Fields f(record.substr(1));
     if (!headerSeen_) {
@@ -173,14 +237,26 @@ void PlanReader::Add(std::string_view record)
         h.naming.reverse = f.Char() != 0;
         h.naming.keepExtension = f.Char() != 0;
         h.lastIndex = int32_t(int64_t(f.U64()));
-        headerSeen_ = ours && f.Done();
+        // The run's folder is where every name of the plan lives: a path
+        // from the root, nothing less.
+        headerSeen_ = ours && f.Done() && h.folder.starts_with('/') && h.lastIndex >= -1;
         broken_ = !headerSeen_;
-        return;
+        plan_.entriesExpected = int64_t(h.lastIndex) + 1;
+        return headerSeen_;
     }
-    if (!entriesToo_ && tag != kScratch)
-        return;
+    // Entries come before any note; the notes tell of entries already read.
+    const bool entriesRead = entriesSeen_ == plan_.entriesExpected;
+    if (tag == kEntry ? entriesRead : tag != kOwner && !entriesRead)
+        return Damaged();
     std::vector<PlannedEntry>& entries = plan_.entries;
+    const auto noteAt = [&](uint64_t position) -> PlannedEntry* {
+        return entriesToo_ && position < entries.size() ? &entries[size_t(position)] : nullptr;
+    };
     switch (tag) {
+    case kOwner:
+        plan_.owner = f.Bytes();
+        plan_.startedNs = int64_t(f.U64());
+        return f.Done() || Damaged();
     case kEntry: {
         PlannedEntry e;
         e.index = int32_t(int64_t(f.U64()));
@@ -188,18 +264,21 @@ void PlanReader::Add(std::string_view record)
         e.newName = f.Bytes();
         e.sourceKnown = f.Char() != 0;
         e.source = f.Stamp();
-        if (f.Done())
+        if (!f.Done() || e.index < 0 || e.index > plan_.header.lastIndex)
+            return Damaged();
+        ++entriesSeen_;
+        if (entriesToo_)
             entries.push_back(std::move(e));
-        else
-            broken_ = true;
-        return;
+        return true;
     }
     case kRenamedAs: {
         const uint64_t position = f.U64();
         std::string name = f.Bytes();
-        if (f.Done() && position < entries.size())
-            entries[size_t(position)].newName = std::move(name);
-        return;
+        if (!f.Done() || position >= uint64_t(entriesSeen_))
+            return Damaged();
+        if (PlannedEntry* e = noteAt(position))
+            e->newName = std::move(name);
+        return true;
     }
     case kCopyMade: {
         const uint64_t position = f.U64();
@@ -207,28 +286,31 @@ void PlanReader::Add(std::string_view record)
         const FileStamp made = f.Stamp();
         const bool replaced = f.Char() != 0;
         const bool named = f.Char() != 0;
-        if (f.Done() && position < entries.size()) {
-            PlannedEntry& e = entries[size_t(position)];
-            e.newName = std::move(name);
-            e.made = made;
-            e.replaced = replaced;
-            e.madeNamed = named;
+        if (!f.Done() || position >= uint64_t(entriesSeen_))
+            return Damaged();
+        if (PlannedEntry* e = noteAt(position)) {
+            e->newName = std::move(name);
+            e->made = made;
+            e->replaced = replaced;
+            e->madeNamed = named;
         }
-        return;
+        return true;
     }
     case kCopyNotMade: {
         const uint64_t position = f.U64();
-        if (f.Done() && position < entries.size())
-            entries[size_t(position)].made.reset();
-        return;
+        if (!f.Done() || position >= uint64_t(entriesSeen_))
+            return Damaged();
+        if (PlannedEntry* e = noteAt(position))
+            e->made.reset();
+        return true;
     }
     case kScratch: {
         ScratchName s;
         s.state = ScratchName::State(f.Char());
-        s.name = f.Bytes();
+        s.name = ScratchNameIn(f.Bytes());
         s.stamp = f.Stamp();
-        if (!f.Done())
-            return;
+        if (!f.Done() || s.name.empty() || s.state < ScratchName::Making || s.state > ScratchName::NeverMade)
+            return Damaged();
         // A later note of a name takes the place of an earlier one.
         std::vector<ScratchName>& scratch = plan_.scratch;
         const auto same = std::find_if(scratch.rbegin(), scratch.rend(),
@@ -237,17 +319,21 @@ void PlanReader::Add(std::string_view record)
             *same = std::move(s);
         else
             scratch.push_back(std::move(s));
-        return;
+        return true;
     }
     default:
-        return;
+        return Damaged();
     }
 }
 
 std::optional<RunPlan> PlanReader::Take()
 {
-    if (!headerSeen_ || broken_)
+    if (!headerSeen_)
         return std::nullopt;
+    // Records cut at the end are notes a kill cut short; entries cut short
+    // are a plan that never was whole.
+    if (entriesSeen_ != plan_.entriesExpected)
+        plan_.damaged = true;
     return std::move(plan_);
 }
 
@@ -256,15 +342,23 @@ UndoStep DecideUndo(const PlannedEntry& entry, bool copying, const std::optional
 {
     if (entry.newName.empty())
         return UndoStep::NotDone;
+    if (!IsNameInFolder(entry.newName) || !IsNameInFolder(entry.oldName))
+        return UndoStep::Outside;
     if (copying) {
         // No note of a copy, or a name that holds nothing: the run never made
         // it (or was killed just before it got its name), or it is gone since.
         if (!entry.made || !atNewName)
             return UndoStep::NotDone;
         // A copy the kill caught as it got its name was noted without the
-        // time it got then: its identity and size are all there is to know it by.
-        const bool unchanged = entry.madeNamed ? atNewName->Unchanged(*entry.made)
-                                               : atNewName->SameFile(*entry.made) && atNewName->size == entry.made->size;
+        // time it got then: its identity and size are all there is to know it
+        // by. Where numbers don't last, either of its number and its time
+        // (a copy has its source's) proves it together with its size, as
+        // for a renamed file.
+        const FileStamp& made = *entry.made;
+        const bool sameSize = atNewName->size == made.size;
+        const bool unchanged = !numbersLast ? sameSize && (atNewName->SameFile(made) || atNewName->mtimeNs == made.mtimeNs)
+                               : entry.madeNamed ? atNewName->Unchanged(made)
+                                                 : atNewName->SameFile(made) && sameSize;
         if (!unchanged)
             return UndoStep::Changed;
         return entry.replaced ? UndoStep::CannotRestore : UndoStep::RemoveCopy;
@@ -295,16 +389,53 @@ UndoStep DecideUndo(const PlannedEntry& entry, bool copying, const std::optional
     return UndoStep::Changed;
 }
 
-std::string UndoSummary(size_t wentBack, const std::vector<std::string>& left, const std::vector<std::string>& lost)
+std::string UndoSummary(const UndoTally& t)
 {
     // Appended piece by piece: GCC 12 at -O3 takes "\n" + a temporary string
     // for an overlapping copy (-Wrestrict), and the shipped build fails on it.
-    std::string text = Filled(Tr("Undo", "Вернулось файлов: %1."), {std::to_string(wentBack)});
-    if (!left.empty())
-        text.append("\n").append(Filled(Tr("Undo", "Оставлены как есть (с тех пор изменились): %1: %2."),
-                                         {std::to_string(left.size()), FewNames(left)}));
-    if (!lost.empty())
-        text.append("\n").append(Filled(Tr("Undo", "Файлы, которые заменили копии, вернуть нельзя: %1: %2."),
-                                         {std::to_string(lost.size()), FewNames(lost)}));
+    std::string text;
+    const auto line = [&](const std::string& piece) {
+        if (!text.empty())
+            text.append("\n");
+        text.append(piece);
+    };
+    if (t.damaged) {
+        line(Filled(Tr("Undo", "План последнего запуска повреждён: в нём можно прочесть записей о файлах: %1 из %2."),
+                    {std::to_string(t.entriesRead), std::to_string(t.entriesExpected)}));
+    }
+    const std::string count = std::to_string(t.wentBack);
+    line(t.copying ? Filled(Tr("Undo", "Убрано копий: %1."), {count})
+                   : Filled(Tr("Undo", "Вернулись к прежним именам: %1."), {count}));
+    if (!t.left.empty())
+        line(Filled(Tr("Undo", "Оставлены как есть (с тех пор изменились): %1: %2."),
+                    {std::to_string(t.left.size()), FewNames(t.left)}));
+    if (!t.lost.empty())
+        line(Filled(Tr("Undo", "Файлы, которые заменили копии, вернуть нельзя: %1: %2."),
+                    {std::to_string(t.lost.size()), FewNames(t.lost)}));
+    if (!t.outside.empty())
+        line(Filled(Tr("Undo", "Не тронуты имена, которые ведут из папки запуска: %1: %2."),
+                    {std::to_string(t.outside.size()), FewNames(t.outside)}));
+    const int64_t unread = std::max<int64_t>(t.entriesExpected - t.entriesRead, 0);
+    if (t.damaged && unread == 0 && !t.keptAs.empty())
+        line(Filled(Tr("Undo", "План сохранён как «%1»."), {t.keptAs}));
+    if (t.damaged && unread > 0) {
+        const std::string rest = std::to_string(unread);
+        line(t.keptAs.empty()
+                 ? Filled(Tr("Undo", "Остальные файлы запуска (%1) по этому плану вернуть нельзя."), {rest})
+                 : Filled(Tr("Undo", "Остальные файлы запуска (%1) по этому плану вернуть нельзя; план сохранён как «%2»."),
+                          {rest, t.keptAs}));
+    }
+    if (t.listAfter != t.listBefore || t.wentBack > 0)
+        line(t.copying ? Filled(Tr("Undo", "В списке заданий теперь файлы, чьи копии убраны: %1 (было записей: %2)."),
+                                {std::to_string(t.listAfter), std::to_string(t.listBefore)})
+                       : Filled(Tr("Undo", "В списке заданий теперь вернувшиеся файлы: %1 (было записей: %2)."),
+                                {std::to_string(t.listAfter), std::to_string(t.listBefore)}));
     return text;
+}
+
+std::string KilledRunClearedText(const std::string& folder, const std::vector<std::string>& removed)
+{
+    return Filled(Tr("Undo", "Прошлый запуск в папке «%1» был прерван. Убраны файлы, которые он успел создать "
+                             "лишь на время: %2: %3. Остальные файлы целы; отменить запуск можно, как обычно."),
+                  {folder, std::to_string(removed.size()), FewNames(removed)});
 }

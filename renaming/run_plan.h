@@ -55,9 +55,24 @@ struct ScratchName {
 
 struct RunPlan {
     PlanHeader header;
+    // Who made the run (the display of the window it ran in), and when it
+    // began (ns since the epoch; 0 when the plan does not say).
+    std::string owner;
+    int64_t startedNs = 0;
     std::vector<PlannedEntry> entries;  // in the order the run takes them
     std::vector<ScratchName> scratch;  // each name as its last note left it
+    // The plan stops making sense part-way (a record garbled or cut, more
+    // bytes than a plan of its list could hold, a name that is no name in the
+    // folder): what was read before is kept, the rest is not read at all.
+    bool damaged = false;
+    // How many entries a whole plan has: one for each entry of the run's list.
+    int64_t entriesExpected = 0;
 };
+
+// Whether a name of a plan is one file's name in the run's folder: not empty,
+// no '/', not "." or "..". Undo acts on nothing else, so that a plan, which is
+// only bytes on disk, can never reach out of its folder.
+bool IsNameInFolder(std::string_view name);
 
 // The records, each written into `out` (which is cleared first). `position`
 // is an entry's place in the run's order.
@@ -75,6 +90,14 @@ void CopyMadeRecord(std::string& out, uint32_t position, std::string_view newNam
 // The copy noted for the entry at `position` did not get its name after all.
 void CopyNotMadeRecord(std::string& out, uint32_t position);
 void ScratchRecord(std::string& out, const ScratchName& scratch);
+// Who made the run and when (RunPlan::owner, startedNs); right after the header.
+void OwnerRecord(std::string& out, std::string_view owner, int64_t startedNs);
+
+// The most bytes a record of a plan can take (a longer one is damage), and
+// the most a plan of `entries` entries can take with all its notes: reading
+// stops there, however large the file is.
+constexpr size_t kMostPlanRecordBytes = size_t(1) << 20;
+uint64_t MostPlanBytes(int64_t entries);
 
 // Builds a plan from its records in the order they were written.
 class PlanReader {
@@ -82,32 +105,62 @@ public:
     // With entriesToo false only the header and the scratch names are kept:
     // all that clearing a killed run's debris needs.
     explicit PlanReader(bool entriesToo = true) : entriesToo_(entriesToo) {}
-    void Add(std::string_view record);
-    // The plan, or none when the records are no plan of this program's.
+    // False once reading on makes no sense: the plan is damaged from here,
+    // or it has already had as many bytes as a plan of its list can hold.
+    bool Add(std::string_view record);
+    // The records were cut by one longer than any plan's.
+    void Overlong();
+    // The plan, damaged or whole; none when the records are no plan of this
+    // program's (no header of its own).
     std::optional<RunPlan> Take();
 
 private:
+    bool Damaged();
+    // A scratch name as noted (a path in the folder, in older plans), as a
+    // name in the folder; empty when it is none.
+    std::string ScratchNameIn(std::string name) const;
+
     RunPlan plan_;
     bool entriesToo_;
     bool headerSeen_ = false;
     bool broken_ = false;
+    int64_t entriesSeen_ = 0;
+    uint64_t bytes_ = 0;
 };
 
 // What the undo does with one entry, from what its names hold now. Where the
 // file system does not keep a file's number (numbersLast false: FAT, exFAT,
 // FUSE volumes give a number anew once the kernel forgets a file, as after a
 // kill or a new mount), a renamed file is known by its size together with
-// its number or its time.
+// its number or its time, and a copy by its size and time.
 enum class UndoStep {
     GoBack,          // a renamed file goes back to its old name
     RemoveCopy,      // a copy the run made, unchanged, is removed
     NotDone,         // the run never got to it, or it failed: nothing to undo
     Changed,         // its name holds something else now: left as it is
     CannotRestore,   // the copy replaced a file, which is gone; the copy stays
+    Outside,         // a name of the entry is no name in the run's folder: never touched
 };
 UndoStep DecideUndo(const PlannedEntry& entry, bool copying, const std::optional<FileStamp>& atNewName,
                     const std::optional<FileStamp>& atOldName, bool numbersLast = true);
 
-// The closing box of an undo. `left` names the entries left as they are,
-// `lost` the names whose replaced files cannot come back.
-std::string UndoSummary(size_t wentBack, const std::vector<std::string>& left, const std::vector<std::string>& lost);
+// What an undo did, for its closing box.
+struct UndoTally {
+    bool copying = false;
+    size_t wentBack = 0;            // renamed back, or copies removed
+    std::vector<std::string> left;  // new names that hold something else now
+    std::vector<std::string> lost;  // names whose replaced files cannot come back
+    std::vector<std::string> outside;  // names that are no names in the folder
+    // A damaged plan: how many entries it told of, of how many.
+    bool damaged = false;
+    int64_t entriesRead = 0;
+    int64_t entriesExpected = 0;
+    std::string keptAs;  // where the damaged plan was kept; empty when it could not be
+    // The job list before, and after (equal when the undo left it alone).
+    size_t listBefore = 0;
+    size_t listAfter = 0;
+};
+std::string UndoSummary(const UndoTally& tally);
+
+// Told once at the start after a killed run: what of its leftovers went.
+std::string KilledRunClearedText(const std::string& folder, const std::vector<std::string>& removed);

@@ -37,6 +37,9 @@ std::string FailureReason(int error)
         return Tr("Run", "Слишком длинное имя.");
     case EROFS:
         return Tr("Run", "Диск только для чтения.");
+    // The plan of a run that is going in another window (one runs on each display).
+    case EBUSY:
+        return Tr("Run", "Его держит запуск, который идёт в окне Moraven на другом экране.");
     default:
         // The system's own words, in the user's language where it has them.
         return Filled(Tr("Run", "Ошибка системы: %1."), {std::strerror(error)});

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -96,8 +97,10 @@ private:
 class ScratchNotes {
 public:
     // The record for a name about to be made (made is null) or just made.
-    void Noted(std::string& record, const std::string& name, const struct stat* made)
+    void Noted(std::string& record, const std::string& path, const struct stat* made)
     {
+        // Always beside the target, in the run's folder: the plan keeps the name alone.
+        const std::string name = NameOf(path);
         ScratchRecord(record, ScratchName{made ? ScratchName::Made : ScratchName::Making, name,
                                           made ? StampFrom(*made) : FileStamp{}});
         if (made) {
@@ -128,6 +131,13 @@ private:
     std::vector<std::string> made_;
 };
 
+// The form of the names the file operations give their temporaries.
+bool IsTemporaryName(std::string_view name)
+{
+    constexpr std::string_view prefix = ".moraven-";
+    return name.size() == prefix.size() + 6 && name.starts_with(prefix);
+}
+
 }  // namespace
 
 std::string PathInFolder(const std::string& folder, const std::string& name)
@@ -143,12 +153,29 @@ std::string LastRunPlanPath()
 std::optional<RunPlan> ReadLastRunPlan(bool entriesToo, int* error)
 {
     PlanReader reader(entriesToo);
-    const bool read = ReadRecordFile(LastRunPlanPath(), [&](std::string_view record) { reader.Add(record); });
+    bool overlong = false;
+    const bool read = ReadRecordFileWhile(
+        LastRunPlanPath(), [&](std::string_view record) { return reader.Add(record); }, kMostPlanRecordBytes,
+        &overlong);
+    if (overlong)
+        reader.Overlong();
+    std::optional<RunPlan> plan = read ? reader.Take() : std::nullopt;
     if (error)
-        *error = read ? 0 : errno;
-    if (!read)
-        return std::nullopt;
-    return reader.Take();
+        *error = !read ? errno : plan ? 0 : EBADMSG;
+    return plan;
+}
+
+std::string RunOwner()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        display = std::getenv("WAYLAND_DISPLAY");
+    return display ? display : "";
+}
+
+bool LastRunGoing()
+{
+    return RecordFileHeld(LastRunPlanPath());
 }
 
 std::optional<FileStamp> StampOf(const std::string& path)
@@ -164,27 +191,63 @@ std::optional<FileStamp> StampAt(int folder, const std::string& name)
     return StampFrom(st);
 }
 
-// A name the run noted before making it (a temporary's random name, or a new
-// name it reserved with an exclusive create, whose failure it notes too) is
-// its own while it is still there. The inode is no test of that: FUSE volumes
-// give a node the kernel has forgotten a new number when it is looked up again.
-void RemoveRunDebris(const RunPlan& plan)
+// A name the run noted is its own while it is still the very file it made:
+// a regular file on its folder's volume and, for a placeholder, still empty
+// and of the number the note gives, or, where the volume keeps no numbers
+// (FUSE volumes give a node the kernel has forgotten a new number) or the
+// note came before the making, made no earlier than the run began. A
+// temporary's name is random, made exclusively and of a form no frame has;
+// its time is its source's, so the name is what tells it.
+std::vector<std::string> RemoveRunDebris(const RunPlan& plan)
 {
+    std::vector<std::string> removed;
+    const UniqueFd folder(open(plan.header.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat here;
+    if (folder.get() < 0 || fstat(folder.get(), &here) != 0)
+        return removed;
+    const bool numbersLast = KeepsFileNumbers(plan.header.folder);
+    // FAT keeps times to two seconds, rounded down.
+    const int64_t since = plan.startedNs - int64_t(2) * 1000000000;
     for (const ScratchName& scratch : plan.scratch) {
-        if (scratch.state == ScratchName::NeverMade)
+        if (scratch.state == ScratchName::NeverMade || !IsNameInFolder(scratch.name))
             continue;
-        const std::string path = PathInFolder(plan.header.folder, scratch.name);
         struct stat st;
-        if (fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        if (fstatat(folder.get(), scratch.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_dev != here.st_dev)
             continue;
-        if (scratch.state == ScratchName::Made && uint64_t(st.st_dev) != scratch.stamp.device)
-            continue;
+        const FileStamp now = StampFrom(st);
         // A temporary holds a partial copy whose source is still there; a
         // placeholder counts as debris only while nothing has been written into it.
-        const bool temporary = scratch.name.find("/.moraven-") != std::string::npos;
-        if (temporary || st.st_size == 0)
-            unlinkat(AT_FDCWD, path.c_str(), 0);
+        const bool ours = IsTemporaryName(scratch.name)
+                              ? true
+                              : st.st_size == 0 && (scratch.state == ScratchName::Made && numbersLast
+                                                        ? now.SameFile(scratch.stamp)
+                                                        : now.mtimeNs >= since);
+        if (ours && unlinkat(folder.get(), scratch.name.c_str(), 0) == 0)
+            removed.push_back(scratch.name);
     }
+    return removed;
+}
+
+std::vector<std::string> ClearKilledRunDebris(std::string& folder)
+{
+    const std::string path = LastRunPlanPath();
+    if (RecordFileHeld(path))
+        return {};
+    const std::optional<RunPlan> plan = ReadLastRunPlan(false);
+    if (!plan)
+        return {};
+    folder = plan->header.folder;
+    std::vector<std::string> removed = RemoveRunDebris(*plan);
+    // Noted as never made, so that the next start finds nothing to tell.
+    RecordFileWriter writer;
+    std::string record;
+    if (!removed.empty() && !plan->damaged && writer.Continue(path))
+        for (const std::string& name : removed) {
+            ScratchRecord(record, ScratchName{ScratchName::NeverMade, name, {}});
+            writer.Append(record);
+        }
+    return removed;
 }
 
 struct RunJournal::State {
@@ -242,6 +305,12 @@ RunJournal::RunJournal(const PlanHeader& header, const RunOrder& order,
     s.folder.reset(open(s.header.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     s.order = order;
     const std::string path = LastRunPlanPath();
+    // Another window's run is going: its plan, and what it makes for a
+    // moment, are its own until it ends.
+    if (RecordFileHeld(path)) {
+        s.planError = EBUSY;
+        return;
+    }
     if (const std::optional<RunPlan> previous = ReadLastRunPlan(false)) {
         RemoveRunDebris(*previous);
         s.previous = path + ".previous";
@@ -250,9 +319,15 @@ RunJournal::RunJournal(const PlanHeader& header, const RunOrder& order,
     }
 
     if (s.writer.Begin(path)) {
+        // Where the state's volume takes no locks, the run goes on unheld.
+        HoldRecordFile(s.writer);
         const std::optional<ListedFileNumbers> numbers =
             header.copying ? std::nullopt : std::make_optional<ListedFileNumbers>(s.folder.get(), s.header.folder);
         PlanHeaderRecord(s.record, s.header);
+        s.writer.Add(s.record);
+        struct timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        OwnerRecord(s.record, RunOwner(), int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
         s.writer.Add(s.record);
         for (int32_t i = order.First(); i != order.End(); i += order.Step()) {
             const std::string_view entry = entryAt(i);
@@ -380,7 +455,8 @@ struct UndoNotes::State {
 UndoNotes::UndoNotes(const std::string& planPath) : state_(std::make_unique<State>())
 {
     State& s = *state_;
-    s.writer.Continue(planPath);
+    if (!planPath.empty())
+        s.writer.Continue(planPath);
     s.previousObserver = SetMadeFileObserver([this](MadeFile kind, const std::string& name, const struct stat* made) {
         State& s = *state_;
         if (kind != MadeFile::Copy) {

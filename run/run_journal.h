@@ -12,18 +12,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The file that holds the last run's plan.
 std::string LastRunPlanPath();
 // The last run's plan; none when there is none, or it is unreadable (error,
 // when asked for, then tells why: ENOENT for none, EACCES for a plan kept
-// where others could have put or changed it). Without entriesToo, its header
-// and scratch names alone.
+// where others could have put or changed it, ELOOP for a link in its place,
+// EBADMSG for a file that is no plan of ours). Without entriesToo, its header
+// and scratch names alone. A damaged plan is read as far as it makes sense.
 std::optional<RunPlan> ReadLastRunPlan(bool entriesToo = true, int* error = nullptr);
 // Removes what a killed run left in its folder: the named temporaries it made
 // and the placeholders that are still empty, while each is still the very
-// file it made. Nothing else is touched.
-void RemoveRunDebris(const RunPlan& plan);
+// file it made. Nothing else is touched. The names it removed.
+std::vector<std::string> RemoveRunDebris(const RunPlan& plan);
+// At a start: when the last run was killed and no live run holds its plan,
+// removes what it left, notes that in the plan (so it is told once) and
+// returns the names removed; the plan's folder in `folder`.
+std::vector<std::string> ClearKilledRunDebris(std::string& folder);
+// Who makes a run here: the display the windows are on.
+std::string RunOwner();
+// Whether a live run (of this process or another) holds the last run's plan.
+bool LastRunGoing();
 // A name of the plan as a path: names are relative to the run's folder
 // unless the pattern made them absolute.
 std::string PathInFolder(const std::string& folder, const std::string& name);
@@ -38,6 +48,7 @@ std::optional<FileStamp> StampAt(int folder, const std::string& name);
 // the next run, does not clear. The observer it replaces still hears of each.
 class UndoNotes {
 public:
+    // An empty planPath: nothing is noted, the observer is still told.
     explicit UndoNotes(const std::string& planPath);
     ~UndoNotes();
     UndoNotes(const UndoNotes&) = delete;

@@ -5,6 +5,9 @@
 #include "support/unprivileged.h"
 
 #include "Unit2/Unit2.h"
+#include "engine/instance_channel.h"
+#include "engine/posix_util.h"
+#include "engine/start_message.h"
 #include "engine/uri_list.h"
 #include "ren/command_line.h"
 #include "ren/ren.h"
@@ -14,7 +17,12 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QTemporaryDir>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using Names = std::vector<std::string>;
@@ -39,6 +47,10 @@ private slots:
     void dropOntoThePicker();
     void dropDuringARunIsRefused();
     void dropOfTenThousandFiles();
+    void theChannelTakesNoFlood_data();
+    void theSocketFindsAPrivatePlace_data();
+    void theSocketFindsAPrivatePlace();
+    void theChannelTakesNoFlood();
 
 private:
     std::string Path(const std::string& relative) const { return fixture->DirBytes() + "/" + relative; }
@@ -472,6 +484,159 @@ void OpenFilesTest::dropOfTenThousandFiles()
     QCOMPARE(Form1->List1->Items(), expected);
     QCOMPARE(CurrentDirectory(), Path("many"));
     QVERIFY(fixture->boxes.empty());
+}
+
+void OpenFilesTest::theChannelTakesNoFlood_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<int>("handOns");      // the receiver's calls, at most
+    QTest::newRow("an item of 4 MiB beside a file") << QByteArray("huge item") << 1;
+    QTest::newRow("a stream that never ends") << QByteArray("stream") << 0;
+    // As many as arrive before the first hand-on come in it; it shows its
+    // box, and the rest arrive meanwhile and come as one.
+    QTest::newRow("40 starts at once") << QByteArray("40 starts") << 2;
+}
+
+// Later starts are other processes, any of which may send anything: a start
+// with an item no path can be, or one that never ends, takes no more memory
+// than a start's files can and ends nothing; forty starts together make two
+// answers (the first, and the rest that came while it was shown), not forty.
+void OpenFilesTest::theChannelTakesNoFlood()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(int, handOns);
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/channel.socket";
+    std::unique_ptr<TInstanceListener> listener = TInstanceListener::Listen(path);
+    QVERIFY(listener);
+    std::vector<pid_t> starts;
+    const auto start = [&](const std::function<int()>& step) {
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(step());
+        starts.push_back(child);
+    };
+    int failedStarts = 0;
+    const auto allEnded = [&] {
+        for (pid_t& child : starts) {
+            int status = 0;
+            if (child > 0 && waitpid(child, &status, WNOHANG) == child) {
+                child = 0;
+                failedStarts += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+            }
+        }
+        return std::all_of(starts.begin(), starts.end(), [](pid_t child) { return child == 0; });
+    };
+    std::vector<std::vector<std::string>> handedOn;
+    listener->Serve([&](std::vector<std::string> arrived) {
+        handedOn.push_back(std::move(arrived));
+        // A box, as the refusal of files of another folder shows: the loop runs under it.
+        if (handedOn.size() == 1)
+            while (!allEnded())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    });
+
+    if (sent == "huge item") {
+        start([&] { return HandToRunningInstance(path, {std::string(4 << 20, 'x'), "/frames/f1"}, 30000) ? 0 : 1; });
+    } else if (sent == "stream") {
+        start([&] {
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path, path.c_str(), path.size());
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                return 2;
+            const std::string piece(1 << 16, 'y');
+            // Until the instance hangs up on it, which it does once it has
+            // had a start's most (what the socket holds comes on top).
+            for (size_t sentBytes = 0;; sentBytes += piece.size())
+                if (send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) < 0)
+                    return sentBytes <= kMostStartBytes + (size_t(4) << 20) ? 0 : 3;
+        });
+    } else {
+        for (int i = 0; i < 40; ++i)
+            start([&, i] { return HandToRunningInstance(path, {"/elsewhere/f" + std::to_string(i)}, 30000) ? 0 : 1; });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(allEnded(), 60000);
+    QCOMPARE(failedStarts, 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    if (sent == "40 starts")
+        QVERIFY2(!handedOn.empty() && int(handedOn.size()) <= handOns, std::to_string(handedOn.size()).c_str());
+    else
+        QCOMPARE(int(handedOn.size()), handOns);
+    if (sent == "huge item")
+        QCOMPARE(handedOn[0], (std::vector<std::string>{"/frames/f1"}));
+    if (sent == "40 starts") {
+        size_t all = 0;
+        for (const std::vector<std::string>& one : handedOn)
+            all += one.size();
+        QCOMPARE(all, size_t(40));
+    }
+}
+
+void OpenFilesTest::theSocketFindsAPrivatePlace_data()
+{
+    QTest::addColumn<QByteArray>("meanwhile");
+    QTest::newRow("a runtime folder the user cannot write") << QByteArray("runtime 0500");
+    QTest::newRow("the /tmp folder made by another user") << QByteArray("tmp taken");
+}
+
+// Where the first place for the instance's socket is unusable, a start goes
+// on to the next private one, as every other start does; never to a folder
+// another user made. Run as an ordinary user: modes do not stop root.
+void OpenFilesTest::theSocketFindsAPrivatePlace()
+{
+    QFETCH(QByteArray, meanwhile);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(chmod(dir.path().toUtf8().constData(), 0755), 0);
+    const std::string runtime = dir.path().toStdString() + "/runtime";
+    const std::string state = dir.path().toStdString() + "/state";
+    QCOMPARE(mkdir(runtime.c_str(), 0500), 0);
+    QCOMPARE(mkdir(state.c_str(), 0700), 0);
+    const bool root = geteuid() == 0;
+    if (root) {
+        QCOMPARE(chown(runtime.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+        QCOMPARE(chown(state.c_str(), UnprivilegedUid, UnprivilegedGid), 0);
+    }
+    const uid_t user = root ? UnprivilegedUid : geteuid();
+    const std::string tmp = "/tmp/moraven-" + std::to_string(user);
+    const std::string display = "test-" + std::to_string(getpid());
+    struct stat st;
+    const bool tmpWasThere = lstat(tmp.c_str(), &st) == 0;
+    if (meanwhile == "tmp taken") {
+        if (!root)
+            QSKIP("another user's folder can only be made by root");
+        if (tmpWasThere)
+            QSKIP(("the test needs " + tmp + " absent").c_str());
+        QCOMPARE(mkdir(tmp.c_str(), 0700), 0);
+    }
+    const int result = RunUnprivileged([&] {
+        if (meanwhile == "runtime 0500")
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        const std::vector<std::string> paths = InstanceSocketPaths("moraven", display);
+        for (const std::string& path : paths)
+            if (path.starts_with(tmp + "/") && meanwhile == "tmp taken")
+                return 1;
+        if (meanwhile == "runtime 0500" && (paths.empty() || !paths[0].starts_with(runtime + "/")))
+            return 2;
+        // As each start does: the first place where it can listen.
+        for (size_t i = 0; i < paths.size(); ++i)
+            if (std::unique_ptr<TInstanceListener> listener = TInstanceListener::Listen(paths[i]))
+                return i == 0 && meanwhile == "runtime 0500" ? 3 : 0;
+        return 4;
+    });
+    // What the test made in /tmp goes with it.
+    if (!tmpWasThere) {
+        unlink((tmp + "/" + display + ".socket.lock").c_str());
+        rmdir(tmp.c_str());
+    }
+    QCOMPARE(result, 0);
 }
 
 QTEST_MAIN(OpenFilesTest)

@@ -16,7 +16,9 @@
 #include "run/run_batch.h"
 #include "run/run_journal.h"
 #include "run/undo.h"
+#include "ren/command_line.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <csignal>
@@ -157,6 +160,18 @@ void RunLoop(const Names& entries, const std::string& pattern, bool copy, int32_
         batch.Carry(job.naming, job.mayReplace);
 }
 
+// A plan's records as the file holds them: each after its length.
+std::string Framed(const std::vector<std::string>& records)
+{
+    std::string file;
+    for (const std::string& record : records) {
+        const uint32_t n = uint32_t(record.size());
+        const char length[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+        file.append(length, 4).append(record);
+    }
+    return file;
+}
+
 // The run's plan and its outcome, as the undo in the window sees them.
 UndoOutcome UndoFromPlan()
 {
@@ -191,6 +206,11 @@ private slots:
     void aRunWhosePlanCannotBeWritten();
     void notesLostDuringARun();
     void aPlanCutShortTakesMoreNotes();
+    void handMadePlans_data();
+    void handMadePlans();
+    void aKilledRunsLeftoversGoAtTheNextStart_data();
+    void aKilledRunsLeftoversGoAtTheNextStart();
+    void twoWindowsRunsOnOnePlan();
     void clipCommandRefusals();
     void clipCommandMakesAClip_data();
     void clipCommandMakesAClip();
@@ -234,24 +254,28 @@ void UndoTest::betweenRunAndUndo_data()
 
     const QByteArray a = "a.png", b = "it's b.png", c = "\xff\xfe c.png";
     QTest::newRow("rename, nothing since") << false << QByteArray() << QByteArrayList{"<originals>"}
-                                           << QByteArrayList{"Вернулось файлов: 3."} << QByteArrayList{a, b, c};
+                                           << QByteArrayList{"Вернулись к прежним именам: 3.",
+                                                              "В списке заданий теперь вернувшиеся файлы: 3 (было записей: 1)."}
+                                           << QByteArrayList{a, b, c};
     QTest::newRow("rename, a file renamed again")
         << false << QByteArray("mv s2.png elsewhere")
         << QByteArrayList{"a.png=frame a.png", "elsewhere=frame it's b.png", c + "=frame " + c}
-        << QByteArrayList{"Вернулось файлов: 2.", "Оставлены как есть (с тех пор изменились): 1: s2.png."}
+        << QByteArrayList{"Вернулись к прежним именам: 2.", "Оставлены как есть (с тех пор изменились): 1: s2.png."}
         << QByteArrayList{a, c};
     QTest::newRow("rename, its old name taken by a new file")
         << false << QByteArray("new it's b.png")
         << QByteArrayList{"a.png=frame a.png", "it's b.png=new", "s2.png=frame it's b.png", c + "=frame " + c}
-        << QByteArrayList{"Вернулось файлов: 2.", "1: s2.png."} << QByteArrayList{a, c};
+        << QByteArrayList{"Вернулись к прежним именам: 2.", "1: s2.png."} << QByteArrayList{a, c};
     QTest::newRow("copy, nothing since") << true << QByteArray() << QByteArrayList{"<originals>"}
-                                         << QByteArrayList{"Вернулось файлов: 3."} << QByteArrayList{a, b, c};
+                                         << QByteArrayList{"Убрано копий: 3.",
+                                                            "В списке заданий теперь файлы, чьи копии убраны: 3 (было записей: 1)."}
+                                         << QByteArrayList{a, b, c};
     QTest::newRow("copy, a copy edited")
         << true << QByteArray("edit s3.png") << QByteArrayList{"<originals>", "s3.png=edited"}
-        << QByteArrayList{"Вернулось файлов: 2.", "1: s3.png."} << QByteArrayList{a, b};
+        << QByteArrayList{"Убрано копий: 2.", "1: s3.png."} << QByteArrayList{a, b};
     QTest::newRow("copy, a copy that replaced a file")
         << true << QByteArray("existed s1.png") << QByteArrayList{"<originals>", "s1.png=frame a.png"}
-        << QByteArrayList{"Вернулось файлов: 2.", "Файлы, которые заменили копии, вернуть нельзя: 1: s1.png."}
+        << QByteArrayList{"Убрано копий: 2.", "Файлы, которые заменили копии, вернуть нельзя: 1: s1.png."}
         << QByteArrayList{b, c};
 }
 
@@ -333,7 +357,8 @@ void UndoTest::framesMovedUpInPlaceComeDownAgain()
 
     QCOMPARE(rename(gone.c_str(), frames.c_str()), 0);
     Undo();
-    QCOMPARE(LastBox(*fixture), std::string("Вернулось файлов: 3."));
+    QCOMPARE(LastBox(*fixture),
+             std::string("Вернулись к прежним именам: 3.\nВ списке заданий теперь вернувшиеся файлы: 3 (было записей: 3)."));
     QCOMPARE(ContentsOf(frames), originals);
     QCOMPARE(Form1->List1->Items(), (Names{"f1", "f2", "f3"}));
 }
@@ -589,12 +614,15 @@ void UndoTest::anUndoOnADriveMountedAgain_data()
     // FAT through fusefat is left out: unlike FAT in the kernel, it stamps a
     // renamed file with the time of the rename.
     QTest::addColumn<int>("volume");
-    QTest::addRow("%s", FuseVolume::Name(FuseVolume::Kind::ExFat)) << int(FuseVolume::Kind::ExFat);
+    QTest::addColumn<bool>("copy");
+    QTest::addRow("%s: shifted up in place", FuseVolume::Name(FuseVolume::Kind::ExFat)) << int(FuseVolume::Kind::ExFat)
+                                                                                       << false;
+    QTest::addRow("%s: copies", FuseVolume::Name(FuseVolume::Kind::ExFat)) << int(FuseVolume::Kind::ExFat) << true;
 }
 
 // A drive taken out after a run and put back in numbers its files anew: the
 // undo still knows the frames it moved, even frames alike in size and time
-// that were shifted up in place.
+// that were shifted up in place, and the copies it made, unchanged.
 void UndoTest::anUndoOnADriveMountedAgain()
 {
     MOUNT_THE_ROWS_VOLUME(fuse);
@@ -605,10 +633,11 @@ void UndoTest::anUndoOnADriveMountedAgain()
     const struct timespec captured[2] = {{1700000000, 0}, {1700000000, 0}};
     for (const std::string& name : entries)
         QCOMPARE(utimensat(AT_FDCWD, (folder + "/" + name).c_str(), captured, 0), 0);
+    QFETCH(bool, copy);
     QCOMPARE(chdir(folder.c_str()), 0);
-    RunLoop(entries, "f###", false, 1, true);
+    RunLoop(entries, copy ? "c###" : "f###", copy, 1, !copy);
     QCOMPARE(chdir("/"), 0);
-    QCOMPARE(ContentsOf(folder).count("f004"), size_t(1));
+    QCOMPARE(ContentsOf(folder).count(copy ? "c004" : "f004"), size_t(1));
 
     QVERIFY2(fuse.Remount(), fuse.why().c_str());
     const UndoOutcome outcome = UndoFromPlan();
@@ -702,7 +731,7 @@ void UndoTest::aRunWhosePlanCannotBeWritten()
     Undo();
     QCOMPARE(fixture->boxes.size(), size_t(2));
     if (firstRunUndone) {
-        QVERIFY2(LastBox(*fixture).starts_with("Вернулось файлов: 1."), LastBox(*fixture).c_str());
+        QVERIFY2(LastBox(*fixture).starts_with("Убрано копий: 1."), LastBox(*fixture).c_str());
         COMPARE_CONTENTS(ContentsOf(frames), Originals());
     } else {
         QVERIFY2(LastBox(*fixture).starts_with("Отменять нечего"), LastBox(*fixture).c_str());
@@ -717,15 +746,15 @@ void UndoTest::notesLostDuringARun()
 {
     Lay(frames, {{"a", "1"}, {"b", "2"}});
     RunThroughTheWindow({"a", "b"}, "c#", "1", true, false);
-    // The plan's header and entries, without the notes of the copies.
+    // The plan's header, its owner and entries, without the notes of the copies.
     size_t planned = 0;
     int records = 0;
     QVERIFY(ReadRecordFile(LastRunPlanPath(), [&](std::string_view record) {
-        if (++records <= 3)
+        if (++records <= 4)
             planned += 4 + record.size();
     }));
     Undo();
-    QCOMPARE(LastBox(*fixture), std::string("Вернулось файлов: 2."));
+    QVERIFY2(LastBox(*fixture).starts_with("Убрано копий: 2.\n"), LastBox(*fixture).c_str());
     fixture->boxes.clear();
 
     struct rlimit saved;
@@ -742,7 +771,7 @@ void UndoTest::notesLostDuringARun()
              LastBox(*fixture).c_str());
     COMPARE_CONTENTS(ContentsOf(frames), (Contents{{"a", "1"}, {"b", "2"}, {"c1", "1"}, {"c2", "2"}}));
     Undo();
-    QVERIFY2(LastBox(*fixture).starts_with("Вернулось файлов: 0"), LastBox(*fixture).c_str());
+    QVERIFY2(LastBox(*fixture).starts_with("Убрано копий: 0"), LastBox(*fixture).c_str());
     COMPARE_CONTENTS(ContentsOf(frames), (Contents{{"a", "1"}, {"b", "2"}, {"c1", "1"}, {"c2", "2"}}));
 }
 
@@ -838,6 +867,300 @@ void UndoTest::clipCommandMakesAClip()
     const QByteArray facts = probe.readAllStandardOutput();
     QVERIFY2(facts.contains("r_frame_rate=12/1"), facts.constData());
     QVERIFY2(facts.contains("nb_read_frames=12"), facts.constData());
+}
+
+void UndoTest::handMadePlans_data()
+{
+    QTest::addColumn<QByteArray>("plan");    // what was done to a plan of ten frames renamed f<i> to s<i>
+    // Frames back under their old names, from f0 on; an entry 0 made to lead
+    // out of the folder stays as the run left it.
+    QTest::addColumn<int>("wentBack");
+    QTest::addColumn<QByteArrayList>("boxSays");
+    QTest::addColumn<bool>("keptDamaged");   // the plan kept aside as damaged
+
+    const QByteArray outsideOne = "Не тронуты имена, которые ведут из папки запуска: 1: ";
+    const QByteArray damaged = "План последнего запуска повреждён: в нём можно прочесть записей о файлах: ";
+    QTest::newRow("as the run left it") << QByteArray("whole") << 10
+                                        << QByteArrayList{"Вернулись к прежним именам: 10."} << false;
+    QTest::newRow("an old name up and out") << QByteArray("old ../V/escaped.png") << 10
+                                            << QByteArrayList{"Вернулись к прежним именам: 9.", outsideOne + "../V/escaped.png."}
+                                            << false;
+    QTest::newRow("a new name up and out") << QByteArray("new ../V/victim.txt") << 10
+                                           << QByteArrayList{outsideOne + "../V/victim.txt."} << false;
+    QTest::newRow("an absolute new name") << QByteArray("new <V>/victim.txt") << 10 << QByteArrayList{outsideOne}
+                                          << false;
+    QTest::newRow("a new name through a link inside the folder")
+        << QByteArray("new link/victim.txt") << 10 << QByteArrayList{outsideOne + "link/victim.txt."} << false;
+    QTest::newRow("a copy of an outside file, its stamp and all")
+        << QByteArray("copy ../V/victim.txt") << 10 << QByteArrayList{"Убрано копий: 9.", outsideOne + "../V/victim.txt."}
+        << false;
+    QTest::newRow("a name being made, outside")
+        << QByteArray("scratch ../V/victim.txt") << 10 << QByteArrayList{damaged + "10 из 10.", "last-run.damaged"} << true;
+    QTest::newRow("an absolute name being made")
+        << QByteArray("scratch <V>/victim.txt") << 10 << QByteArrayList{damaged + "10 из 10."} << true;
+    QTest::newRow("a name being made, an older empty file of the folder")
+        << QByteArray("scratch old.png") << 10 << QByteArrayList{"Вернулись к прежним именам: 10."} << false;
+    QTest::newRow("a length garbled at entry 4")
+        << QByteArray("garble 4") << 4
+        << QByteArrayList{damaged + "4 из 10.", "Вернулись к прежним именам: 4.",
+                          "Остальные файлы запуска (6) по этому плану вернуть нельзя; план сохранён как"}
+        << true;
+    QTest::newRow("a length made small at entry 4")
+        << QByteArray("shorten 4") << 4 << QByteArrayList{damaged + "4 из 10.", "Остальные файлы запуска (6)"} << true;
+    QTest::newRow("cut in the middle of entry 6")
+        << QByteArray("cut 6") << 6 << QByteArrayList{damaged + "6 из 10.", "Остальные файлы запуска (4)"} << true;
+    QTest::newRow("a huge length at entry 4")
+        << QByteArray("huge 4") << 4 << QByteArrayList{damaged + "4 из 10."} << true;
+    QTest::newRow("100 GiB, sparse") << QByteArray("sparse") << 10 << QByteArrayList{damaged + "10 из 10."} << true;
+    QTest::newRow("a link in the plan's place")
+        << QByteArray("symlink") << 0 << QByteArrayList{"стоит ссылка"} << false;
+    QTest::newRow("another display's run") << QByteArray("owner :99") << 0
+                                           << QByteArrayList{"на другом экране («:99»)"} << false;
+    QTest::newRow("not a plan at all") << QByteArray("garble header") << 0
+                                       << QByteArrayList{"повреждён с самого начала"} << false;
+}
+
+// A plan is bytes on disk that anyone with the user's rights may have
+// edited, or that a crash or a full disk cut short: whatever it says, undo
+// changes nothing outside the run's folder, takes back what the readable part
+// tells, and the box says what it did and what it could not.
+void UndoTest::handMadePlans()
+{
+    QFETCH(QByteArray, plan);
+    QFETCH(int, wentBack);
+    QFETCH(QByteArrayList, boxSays);
+    QFETCH(bool, keptDamaged);
+    KeepPlanInOwnFolder();
+    const std::string outside = fixture->DriveRoot('c') + "/V";
+    QCOMPARE(mkdir(outside.c_str(), 0755), 0);
+    Lay(outside, {{"victim.txt", "someone else's"}, {"escaped.png", "escaped"}});
+    QCOMPARE(symlink(outside.c_str(), (frames + "/link").c_str()), 0);
+    const std::string words = plan.toStdString();
+    const std::string what = words.substr(0, words.find(' '));
+    std::string name = words.find(' ') == std::string::npos ? "" : words.substr(words.find(' ') + 1);
+    if (name.starts_with("<V>"))
+        name = outside + name.substr(3);
+
+    // Ten frames the run renamed f<i> to s<i>.
+    const bool copying = what == "copy";
+    Contents renamed;
+    for (int i = 0; i < 10; ++i)
+        renamed[(copying ? "f" : "s") + std::to_string(i)] = "frame " + std::to_string(i);
+    if (copying)
+        for (int i = 0; i < 10; ++i)
+            renamed["s" + std::to_string(i)] = "frame " + std::to_string(i);
+    Lay(frames, renamed);
+    if (what == "scratch" && name == "old.png") {
+        WriteFile(frames + "/old.png", "");
+        const struct timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+        QCOMPARE(utimensat(AT_FDCWD, (frames + "/old.png").c_str(), longAgo, 0), 0);
+    }
+    const Contents outsideBefore = ContentsOf(outside);
+    const Contents framesBefore = ContentsOf(frames);
+
+    std::vector<std::string> records(1);
+    PlanHeaderRecord(records.back(), PlanHeader{frames, copying, {"s#", 0, false, false}, 9});
+    records.emplace_back();
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    OwnerRecord(records.back(), what == "owner" ? name : RunOwner(), int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
+    for (int i = 0; i < 10; ++i) {
+        std::string oldName = "f" + std::to_string(i), newName = "s" + std::to_string(i);
+        if (i == 0 && what == "old")
+            oldName = name;
+        if (i == 0 && what == "new")
+            newName = name;
+        std::optional<FileStamp> source = copying ? std::nullopt : StampOf(frames + "/" + newName);
+        if (i == 0 && what == "new")
+            source = StampOf(PathInFolder(frames, name));
+        records.emplace_back();
+        PlannedEntryRecord(records.back(), i, oldName, newName, source);
+    }
+    if (copying)
+        for (uint32_t i = 0; i < 10; ++i) {
+            const std::string newName = i == 0 ? name : "s" + std::to_string(i);
+            records.emplace_back();
+            CopyMadeRecord(records.back(), i, newName, *StampOf(PathInFolder(frames, newName)), false, true);
+        }
+    if (what == "scratch") {
+        records.emplace_back();
+        ScratchRecord(records.back(), ScratchName{ScratchName::Making, name, {}});
+    }
+    std::string file = Framed(records);
+    // Where entry 4's record starts: after the header, the owner and four entries.
+    size_t at = 0;
+    for (size_t r = 0; r < (what == "cut" ? 8 : 6); ++r)
+        at += 4 + records[r].size();
+    const auto setLength = [&](uint32_t n) {
+        for (int b = 0; b < 4; ++b)
+            file[at + size_t(b)] = char(n >> (8 * b));
+    };
+    if (what == "garble" && name == "header")
+        file[4 + 3] ^= 0x20;
+    else if (what == "garble")
+        setLength(uint32_t(records[6].size() + 0x10000));
+    else if (what == "shorten")
+        setLength(uint32_t(records[6].size() - 9));
+    else if (what == "huge")
+        setLength(0xfffffff0u);
+    else if (what == "cut")
+        file.resize(at + 4 + records[8].size() / 2);
+
+    const std::string planPath = LastRunPlanPath();
+    QCOMPARE(mkdir(FolderOf(planPath).c_str(), 0700), 0);
+    if (what == "symlink") {
+        WriteFile(planPath + ".real", file);
+        QCOMPARE(symlink((planPath + ".real").c_str(), planPath.c_str()), 0);
+    } else {
+        WriteFile(planPath, file);
+        QCOMPARE(chmod(planPath.c_str(), 0600), 0);
+    }
+    if (what == "sparse")
+        QCOMPARE(truncate(planPath.c_str(), off_t(100) << 30), 0);
+
+    Form1->List1->Clear();
+    Form1->List1->Add("unrelated");
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Undo();
+
+    COMPARE_CONTENTS(ContentsOf(outside), outsideBefore);
+    Contents expected = framesBefore;
+    const bool entry0Stays = what == "old" || what == "new" || copying;
+    for (int i = entry0Stays ? 1 : 0; i < wentBack; ++i) {
+        const std::string from = "s" + std::to_string(i), to = "f" + std::to_string(i);
+        if (!copying)
+            expected[to] = expected[from];
+        expected.erase(from);
+    }
+    COMPARE_CONTENTS(ContentsOf(frames), expected);
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    const QByteArray box = QByteArray::fromStdString(LastBox(*fixture));
+    for (const QByteArray& part : boxSays)
+        QVERIFY2(box.contains(part), box.constData());
+    QCOMPARE(StampOf(planPath + ".damaged").has_value(), keptDamaged);
+}
+
+void UndoTest::aKilledRunsLeftoversGoAtTheNextStart_data()
+{
+    QTest::addColumn<int>("volume");  // -1: the test's own folder
+    QTest::newRow("local") << -1;
+    QTest::addRow("%s", FuseVolume::Name(FuseVolume::Kind::Fat)) << int(FuseVolume::Kind::Fat);
+    QTest::addRow("%s", FuseVolume::Name(FuseVolume::Kind::ExFat)) << int(FuseVolume::Kind::ExFat);
+}
+
+// A run killed between reserving a frame's new name and moving the frame
+// onto it leaves an empty file under that name, and a killed copy its
+// temporary: the next start clears both, says so once, and touches no other
+// file, an empty one of the folder included.
+void UndoTest::aKilledRunsLeftoversGoAtTheNextStart()
+{
+    QFETCH(int, volume);
+    std::unique_ptr<FuseVolume> fuse;
+    std::string folder = frames;
+    if (volume >= 0) {
+        fuse = std::make_unique<FuseVolume>(FuseVolume::Kind(volume));
+        if (fuse->unavailable())
+            QSKIP(("no FUSE volume here: " + fuse->why()).c_str());
+        QVERIFY2(fuse->mounted(), fuse->why().c_str());
+        folder = fuse->path();
+    }
+    KeepPlanInOwnFolder();
+    Lay(folder, {{"f0", "zero"}, {"f1", "one"}, {"empty.png", ""}});
+    const struct timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    QCOMPARE(utimensat(AT_FDCWD, (folder + "/empty.png").c_str(), longAgo, 0), 0);
+    const Contents others = ContentsOf(folder);
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    // The run reserved s0 and was making a temporary for s1 when it was killed.
+    WriteFile(folder + "/s0", "");
+    WriteFile(folder + "/.moraven-Ab3xYz", "part of one");
+    std::vector<std::string> records(1);
+    PlanHeaderRecord(records.back(), PlanHeader{folder, false, {"s#", 0, false, false}, 1});
+    records.emplace_back();
+    OwnerRecord(records.back(), RunOwner(), int64_t(now.tv_sec) * 1000000000 + now.tv_nsec);
+    for (int i = 0; i < 2; ++i) {
+        records.emplace_back();
+        PlannedEntryRecord(records.back(), i, "f" + std::to_string(i), "s" + std::to_string(i),
+                           StampOf(folder + "/f" + std::to_string(i)));
+    }
+    for (const char* name : {"s0", ".moraven-Ab3xYz"}) {
+        records.emplace_back();
+        ScratchRecord(records.back(), ScratchName{ScratchName::Making, name, {}});
+        records.emplace_back();
+        ScratchRecord(records.back(), ScratchName{ScratchName::Made, name, *StampOf(folder + "/" + name)});
+    }
+    records.emplace_back();
+    ScratchRecord(records.back(), ScratchName{ScratchName::Making, "empty.png", {}});
+    QCOMPARE(mkdir(FolderOf(LastRunPlanPath()).c_str(), 0700), 0);
+    WriteFile(LastRunPlanPath(), Framed(records));
+    QCOMPARE(chmod(LastRunPlanPath().c_str(), 0600), 0);
+
+    ClearKilledRunWhenRunning();
+    QTRY_COMPARE(fixture->boxes.size(), size_t(1));
+    const std::string box = LastBox(*fixture);
+    QVERIFY2(box.starts_with("Прошлый запуск в папке «" + folder + "» был прерван.") &&
+                 box.find(": 2: s0, .moraven-Ab3xYz.") != std::string::npos,
+             box.c_str());
+    COMPARE_CONTENTS(ContentsOf(folder), others);
+
+    // Said once: the next start finds nothing to clear.
+    ClearKilledRunWhenRunning();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    COMPARE_CONTENTS(ContentsOf(folder), others);
+}
+
+// One instance runs on each display, so two windows may run at once: the
+// second run does not take the plan of one going (nor clear what it makes),
+// undo meanwhile says whose run is going, and the plan stays the first run's.
+void UndoTest::twoWindowsRunsOnOnePlan()
+{
+    KeepPlanInOwnFolder();
+    const Names entries = {"a", "b"};
+    const Contents originals = LayFrames(frames, entries);
+    const std::string other = fixture->DriveRoot('c') + "/other";
+    QCOMPARE(mkdir(other.c_str(), 0755), 0);
+    LayFrames(other, {"x"});
+    const auto entryAt = [&](int32_t i) { return std::string_view(entries[size_t(i)]); };
+    auto first = std::make_unique<RunJournal>(PlanHeader{frames, false, {"s#", 1, false, false}, 1}, RunOrder(1, false),
+                                              entryAt);
+    QVERIFY(first->Planned());
+    QVERIFY(first->Carry(0, "a", "s1", true));
+
+    // The other window, another process, in another folder.
+    const int second = InChild(other, [] {
+        const Names mine = {"x"};
+        RunJournal journal(PlanHeader{"", false, {"t#", 1, false, false}, 0}, RunOrder(0, false),
+                           [&](int32_t i) { return std::string_view(mine[size_t(i)]); });
+        return journal.Planned() ? 1 : journal.PlanError() == EBUSY ? 0 : 2;
+    });
+    QCOMPARE(second, 0);
+    // The same through a window: it asks before a run it could not undo.
+    Form2->OpenFolder(other);
+    fixture->answer = IDCANCEL;
+    RunThroughTheWindow({"x"}, "t#", "1", false, false);
+    QVERIFY2(LastBox(*fixture).find("Его держит запуск, который идёт в окне Moraven на другом экране.") !=
+                 std::string::npos,
+             LastBox(*fixture).c_str());
+    COMPARE_CONTENTS(ContentsOf(other), (Contents{{"x", "frame x"}}));
+    Form2->OpenFolder(frames);
+    fixture->answer = IDOK;
+
+    Form1->List1->Clear();
+    Form1->List1->Add("unrelated");
+    QApplication::setActiveWindow(Form1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Undo();
+    QVERIFY2(LastBox(*fixture).find("идёт запуск в папке «" + frames + "»") != std::string::npos,
+             LastBox(*fixture).c_str());
+
+    QVERIFY(first->Carry(1, "b", "s2", true));
+    first.reset();
+    Undo();
+    QVERIFY2(LastBox(*fixture).starts_with("Вернулись к прежним именам: 2."), LastBox(*fixture).c_str());
+    COMPARE_CONTENTS(ContentsOf(frames), originals);
 }
 
 QTEST_MAIN(UndoTest)

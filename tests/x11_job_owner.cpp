@@ -200,7 +200,7 @@ void RealJobOwnerTest::aRunStoppedAtItsFirstFileLeavesTheRunBeforeToUndo()
     QVERIFY2(!box.isEmpty(), "Ctrl+Z said nothing");
     const QStringList said = ReadWindow("Moraven", "alert").labels;
     AnswerBox(box);
-    QVERIFY2(said.join('\n').contains("Вернулось файлов: 5."), qPrintable(said.join('\n')));
+    QVERIFY2(said.join('\n').contains("Убрано копий: 5."), qPrintable(said.join('\n')));
     QCOMPARE(Folders::Held(folders.a), before);
     Leave(program.process(), main);
 }

@@ -15,6 +15,7 @@
 class RealOneInstanceTest : public QObject {
     Q_OBJECT
 private slots:
+    void threeStartsAtOnceMakeOneMoravenWithEveryFile_data();
     void threeStartsAtOnceMakeOneMoravenWithEveryFile();
 };
 
@@ -30,10 +31,22 @@ QStringList FilesIn(const QString& folder)
 
 }  // namespace
 
+void RealOneInstanceTest::threeStartsAtOnceMakeOneMoravenWithEveryFile_data()
+{
+    QTest::addColumn<int>("rounds");
+    QTest::addColumn<bool>("lockPlaceTaken");  // a folder where the runtime folder's lock goes
+    QTest::newRow("as it comes") << kRounds << false;
+    QTest::newRow("a folder in the lock's place") << 10 << true;
+}
+
 // Each round: no Moraven running, three starts at once, each with a file of
 // its own. Two hand their files over and end; the one left numbers all three.
+// Where the first place for the instance's socket is unusable, every start
+// meets at the next, and nothing is said.
 void RealOneInstanceTest::threeStartsAtOnceMakeOneMoravenWithEveryFile()
 {
+    QFETCH(int, rounds);
+    QFETCH(bool, lockPlaceTaken);
     QTemporaryDir dir;
     const QString frames = dir.path() + "/frames";
     const QString config = dir.path() + "/config";
@@ -44,9 +57,17 @@ void RealOneInstanceTest::threeStartsAtOnceMakeOneMoravenWithEveryFile()
     env.insert("XDG_CONFIG_HOME", config);
     env.insert("XDG_STATE_HOME", dir.path() + "/state");
     env.insert("QT_QPA_PLATFORM", "xcb");
+    if (lockPlaceTaken) {
+        const QString runtime = dir.path() + "/runtime";
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString display = qEnvironmentVariable("DISPLAY").replace('/', '_');
+        QVERIFY(QDir().mkpath(runtime + "/moraven-" + display + ".socket.lock"));
+        env.insert("XDG_RUNTIME_DIR", runtime);
+    }
 
     int extraInstances = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         for (const QString& name : FilesIn(frames))
             QVERIFY(QFile::remove(frames + "/" + name));
         for (const char* name : {"f1", "f2", "f3"})
@@ -75,6 +96,8 @@ void RealOneInstanceTest::threeStartsAtOnceMakeOneMoravenWithEveryFile()
             else
                 QVERIFY2(start->exitStatus() == QProcess::NormalExit && start->exitCode() == 0,
                          qPrintable(round_ + "a start that handed over failed"));
+            const QByteArray said = start->readAllStandardError();
+            QVERIFY2(!said.contains("одно окно"), said.constData());
         }
         QVERIFY2(instance, qPrintable(round_ + "no start kept running"));
         const QString main = WaitForMainWindow(100);

@@ -755,6 +755,10 @@ Try &apos;moraven --help&apos; for more.
         <source>Сделано %1 из %2</source>
         <translation>Done %1 of %2</translation>
     </message>
+    <message>
+        <source>Его держит запуск, который идёт в окне Moraven на другом экране.</source>
+        <translation>A run going in the Moraven window on another screen holds it.</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -826,14 +830,19 @@ Leave without saving the settings?</translation>
     </message>
 </context>
 <context>
+    <name>Startup</name>
+    <message>
+        <source>moraven: не удаётся держать одно окно на экране: нет своей закрытой папки для его сокета (XDG_RUNTIME_DIR, /tmp/moraven-&lt;uid&gt;, папка состояния); каждый запуск откроет своё окно.
+</source>
+        <translation>moraven: cannot keep one window per screen: no private folder of your own for its socket (XDG_RUNTIME_DIR, /tmp/moraven-&lt;uid&gt;, the state folder); each start will open its own window.
+</translation>
+    </message>
+</context>
+<context>
     <name>Undo</name>
     <message>
         <source> и ещё %1</source>
         <translation> and %1 more</translation>
-    </message>
-    <message>
-        <source>Вернулось файлов: %1.</source>
-        <translation>Files put back: %1.</translation>
     </message>
     <message>
         <source>Оставлены как есть (с тех пор изменились): %1: %2.</source>
@@ -854,6 +863,62 @@ Leave without saving the settings?</translation>
     <message>
         <source>Отменить нельзя: план последнего запуска «%1» лежит там, где его могли подменить. Папка и файл плана должны быть только вашими: никто другой не должен иметь права записи в них.</source>
         <translation>Can&apos;t undo: the last run&apos;s plan “%1” is kept where someone else could have changed it. The plan&apos;s folder and file must be yours alone: no other user may write to them.</translation>
+    </message>
+    <message>
+        <source>План последнего запуска повреждён: в нём можно прочесть записей о файлах: %1 из %2.</source>
+        <translation>The last run&apos;s plan is damaged: it can be read for %1 of its %2 files.</translation>
+    </message>
+    <message>
+        <source>Убрано копий: %1.</source>
+        <translation>Copies removed: %1.</translation>
+    </message>
+    <message>
+        <source>Вернулись к прежним именам: %1.</source>
+        <translation>Renamed back to their old names: %1.</translation>
+    </message>
+    <message>
+        <source>Не тронуты имена, которые ведут из папки запуска: %1: %2.</source>
+        <translation>Left untouched, names that lead out of the run&apos;s folder: %1: %2.</translation>
+    </message>
+    <message>
+        <source>План сохранён как «%1».</source>
+        <translation>The plan was kept as &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Остальные файлы запуска (%1) по этому плану вернуть нельзя.</source>
+        <translation>The run&apos;s other files (%1) cannot be taken back by this plan.</translation>
+    </message>
+    <message>
+        <source>Остальные файлы запуска (%1) по этому плану вернуть нельзя; план сохранён как «%2».</source>
+        <translation>The run&apos;s other files (%1) cannot be taken back by this plan; the plan was kept as &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>В списке заданий теперь файлы, чьи копии убраны: %1 (было записей: %2).</source>
+        <translation>The job list now holds the files whose copies were removed: %1 (it had %2 entries).</translation>
+    </message>
+    <message>
+        <source>В списке заданий теперь вернувшиеся файлы: %1 (было записей: %2).</source>
+        <translation>The job list now holds the files renamed back: %1 (it had %2 entries).</translation>
+    </message>
+    <message>
+        <source>Прошлый запуск в папке «%1» был прерван. Убраны файлы, которые он успел создать лишь на время: %2: %3. Остальные файлы целы; отменить запуск можно, как обычно.</source>
+        <translation>The last run in &quot;%1&quot; was cut off. The files it had made only for a moment were removed: %2: %3. All other files are whole; the run can be undone as usual.</translation>
+    </message>
+    <message>
+        <source>Последний запуск сделан в окне Moraven на другом экране («%1»), в папке «%2». Отменить его можно только там.</source>
+        <translation>The last run was made in the Moraven window on another screen (&quot;%1&quot;), in the folder &quot;%2&quot;. It can be undone only there.</translation>
+    </message>
+    <message>
+        <source>Отменить нельзя: на месте плана последнего запуска «%1» стоит ссылка. План читается только из самого файла.</source>
+        <translation>Cannot undo: a link stands in place of the last run&apos;s plan &quot;%1&quot;. The plan is read only from the file itself.</translation>
+    </message>
+    <message>
+        <source>Отменить нельзя: план последнего запуска «%1» повреждён с самого начала, по нему не вернуть ни одного файла. Он оставлен как есть.</source>
+        <translation>Cannot undo: the last run&apos;s plan &quot;%1&quot; is damaged from its start; no file can be taken back by it. It was left as it is.</translation>
+    </message>
+    <message>
+        <source>Отменить нельзя: в окне Moraven на другом экране идёт запуск в папке «%1». Отменить его можно, когда он закончится.</source>
+        <translation>Cannot undo: the Moraven window on another screen is running in the folder &quot;%1&quot;. It can be undone once that run ends.</translation>
     </message>
 </context>
 </TS>
