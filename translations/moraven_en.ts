@@ -672,10 +672,6 @@ Try &apos;moraven --help&apos; for more.
         <translation>Done, files renamed: %1</translation>
     </message>
     <message>
-        <source>По номерам их расставят «%1» в меню списка файлов и «%2».</source>
-        <translation>“%1” in the file list&apos;s menu and “%2” put them in the order of their numbers.</translation>
-    </message>
-    <message>
         <source>Всё равно переименовать?</source>
         <translation>Rename anyway?</translation>
     </message>
@@ -714,6 +710,14 @@ Try &apos;moraven --help&apos; for more.
     <message>
         <source>Сделано %1 из %2</source>
         <translation>Done %1 of %2</translation>
+    </message>
+    <message>
+        <source>Расширение пропадёт у %1: «%2» станет «%3». Программы перестанут узнавать картинки в файлах без расширения. Чтобы расширения остались, отметьте «%4».</source>
+        <translation>The extension will be lost for %1: “%2” becomes “%3”. Programs no longer recognise pictures in files without an extension. To keep the extensions, tick “%4”.</translation>
+    </message>
+    <message>
+        <source>По номерам их расставят «%1» в меню списка «%2» окна «%3» и «%4» в главном окне.</source>
+        <translation>“%1” in the menu of the “%2” list in the “%3” window and “%4” in the main window put them in the order of their numbers.</translation>
     </message>
 </context>
 <context>
