@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "engine/posix_util.h"
 #include "platform/accessibility.h"
+#include "platform/note.h"
 #include "ren/job_list.h"
 #include "ren/ren.h"
 #include "renaming/wording.h"
@@ -45,6 +46,14 @@ void TForm2::drive1Change(TObject*)
 
 void TForm2::BitBtn1Click(TObject*)
 {
+    // Said under the button and to a listener, as the main window's refusals
+    // are: a press that adds nothing would otherwise look like one that did.
+    if (File1->SelCount() == 0) {
+        const QString why = QString::fromStdString(Tr("Picker", "Не выбрано ни одного файла"));
+        Announce(this, why);
+        ShowNoteUnder(BitBtn1, why);
+        return;
+    }
     // In the file list's order, whatever order the user selected them in; a
     // name already in the job list is added again.
     AddPickedFiles(*File1);

@@ -481,6 +481,10 @@ Try &apos;moraven --help&apos; for more.
         <source>Выбор файлов закрыт, его открывает «Выбрать файло»</source>
         <translation>File picker closed; “Pick files” opens it</translation>
     </message>
+    <message>
+        <source>Не выбрано ни одного файла</source>
+        <translation>No file is selected</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>
