@@ -260,16 +260,14 @@ public:
     // window and inside the work area with the window manager's frame, so
     // that its buttons show on a small screen under a panel. The frame is
     // known only once the window manager has put it on; until then room is
-    // kept for a title bar, and the place is worked out again when it comes.
+    // kept for a large one, so that the window need not move again once it
+    // shows: moving a framed window is the window manager's to interpret.
     void FitWorkArea()
     {
-        const QScreen* screen = Form1->screen() ? Form1->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
+        const QRect area = WorkArea();
         const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
         fittedFor_ = frame;
-        const QMargins room = frame.isNull() ? kTitleBarRoom : frame;
-        const QRect area = screen->availableGeometry();
+        const QMargins room = frame.isNull() ? kFrameRoom : frame;
         resize(kWanted.boundedTo(area.size().shrunkBy(room)).expandedTo(minimumSizeHint()));
         QRect outer(QPoint(), size().grownBy(room));
         outer.moveCenter(Form1->frameGeometry().center());
@@ -280,13 +278,24 @@ protected:
     void moveEvent(QMoveEvent* event) override
     {
         QDialog::moveEvent(event);
-        if (isVisible() && windowHandle() && windowHandle()->frameMargins() != fittedFor_)
+        // Once, as the frame comes: a frame larger than the room kept for it
+        // is fitted again; a window the user drags later stays where it goes.
+        if (!isVisible() || !windowHandle() || windowHandle()->frameMargins() == fittedFor_)
+            return;
+        fittedFor_ = windowHandle()->frameMargins();
+        if (!WorkArea().contains(frameGeometry()))
             FitWorkArea();
     }
 
 private:
     static constexpr QSize kWanted{560, 440};
-    static constexpr QMargins kTitleBarRoom{4, 32, 4, 4};
+    static constexpr QMargins kFrameRoom{8, 40, 8, 8};
+
+    static QRect WorkArea()
+    {
+        const QScreen* screen = Form1->screen() ? Form1->screen() : QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kWanted);
+    }
 
     QPushButton* Button(const std::string& caption)
     {

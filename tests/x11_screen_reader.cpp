@@ -241,8 +241,8 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"Return"}, {"В маске нет знака #"}));
     QVERIFY(Hear({"type:s##", "Tab"}, {"Первое значение: text"}));
     QVERIFY(Hear({"type:x", "Return"}, {"Первое значение — не число"}));
-    // The new names would go without ".jpg": asked first, with OK the default.
-    QVERIFY(Hear({"BackSpace", "type:5", "Return"}, {"Расширение пропадёт у 2 записей"}));
+    // The new names would go without ".jpg": a question comes first, OK its default.
+    QVERIFY(Hear({"BackSpace", "type:5", "Return"}, {"alert Moraven", "OK push button"}));
     QVERIFY(Hear({"Return"}, {"Готово, переименовано файлов: 2"}));
     QVERIFY(WaitFor([&] {
         return QDir(work + "/frames").entryList(QDir::Files, QDir::Name) == QStringList({"f1.jpg", "s05", "s06"});

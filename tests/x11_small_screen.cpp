@@ -128,8 +128,9 @@ void RealSmallScreenTest::thePreviewFitsTheWorkArea()
                               QString("0, 0, 0, %1, 0, 0, 0, 0, 0, 0, 0, %2").arg(kPanel).arg(screen.width() - 1)});
         QVERIFY(xprop.waitForFinished(10000) && xprop.exitCode() == 0);
         area.setBottom(screen.height() - kPanel - 1);
-        const QString workArea = QString("= 0, 0, %1, %2").arg(area.width()).arg(area.height());
-        QVERIFY2(WaitFor([&] { return WindowProperty("root", "_NET_WORKAREA").endsWith(workArea); }),
+        // The first desktop's, where the panel and the program are.
+        const QString workArea = QString("= 0, 0, %1, %2,").arg(area.width()).arg(area.height());
+        QVERIFY2(WaitFor([&] { return WindowProperty("root", "_NET_WORKAREA").contains(workArea); }),
                  qPrintable(WindowProperty("root", "_NET_WORKAREA")));
     }
 
