@@ -1,6 +1,7 @@
 // Frames in the order they were taken: "Числа по значению" in the file list's
 // menu, the preview of a run ("Предпросмотр", F3 in the job list), and the one
-// question before a run that would scramble the clip or outgrow the pattern.
+// question before a run that would scramble the clip, outgrow the pattern or
+// leave the files without their extensions.
 #include "support/files.h"
 #include "support/fixture.h"
 

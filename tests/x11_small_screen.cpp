@@ -1,5 +1,6 @@
 // On a screen smaller than the layout (or scaled so that it is), the main
-// window and the picker open beneath it both fit the screen, docked.
+// window and the picker open beneath it both fit the screen, docked, and the
+// preview fits the work area that a panel leaves.
 #include "support/real_window.h"
 
 #include <QFile>
