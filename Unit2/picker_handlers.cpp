@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "engine/posix_util.h"
 #include "platform/accessibility.h"
+#include "platform/note.h"
 #include "ren/open_files.h"
 #include "run/job_owner.h"
 #include "ren/ren.h"
@@ -46,11 +47,17 @@ void TForm2::drive1Change(TObject*)
 
 void TForm2::BitBtn1Click(TObject*)
 {
+    // Said under the button and to a listener, as the main window's refusals
+    // are: a press that adds nothing would otherwise look like one that did.
+    if (File1->SelCount() == 0) {
+        const QString why = QString::fromStdString(Tr("Picker", "Не выбрано ни одного файла"));
+        Announce(this, why);
+        ShowNoteUnder(BitBtn1, why);
+        return;
+    }
     // In the file list's order, whatever order the user selected them in; a
     // name already in the job list is added again.
     const int picked = File1->SelCount();
-    if (picked == 0)
-        return;
     if (TheJob().AddSelectedOf(File1->Directory(), File1->Entries())) {
         // The list is in the other window: a listener hears what changed there.
         Announce(this, QString::fromStdString(Filled(Tr("Picker", "Добавлено в список: %1"), {std::to_string(picked)})));

@@ -7,6 +7,7 @@
 #include "engine/errors.h"
 #include "engine/posix_util.h"
 #include "engine/text_case.h"
+#include "platform/accessibility.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 #include <cerrno>
@@ -306,6 +308,19 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && index >= 0)
         Application->Dispatch([&] { SetDirectory(EntryPath(index)); });
     TCustomListBox::mouseDoubleClickEvent(event);
+}
+
+void TDirectoryListBox::focusInEvent(QFocusEvent* event)
+{
+    TCustomListBox::focusInEvent(event);
+    // By ear the list alone says only how many folders it shows, not which
+    // one is open. Its focused entry, the open folder unless the user moved
+    // on, is told as an arrow key tells it; after the list's own focus, which
+    // the toolkit tells once this returns, so that it is heard second.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            NotifyCurrentChanged(this, ItemIndex());
+    });
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event)

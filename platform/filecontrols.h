@@ -81,6 +81,8 @@ protected:
     // directory it stands for.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Taking the focus, the list names the open folder, its focused entry.
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     struct Listing {

@@ -1,5 +1,6 @@
 #include "ren/findings_text.h"
 
+#include "renaming/new_name.h"
 #include "renaming/wording.h"
 
 #include <algorithm>
@@ -31,4 +32,18 @@ std::string OverflowText(const NamingOptions& naming, const Finding<size_t>& ove
                                 "и имена повторят начало ряда."),
                   {naming.pattern, CountOf(overflow.count, Tr("Preview", "записи|записей|записей")),
                    CountOf(places, Tr("Preview", "знака|знаков|знаков"))});
+}
+
+std::string LostExtensionsText(const std::vector<std::string_view>& entries, const NamingOptions& naming,
+                               const Finding<size_t>& lost)
+{
+    if (lost.count == 0 || lost.at.empty())
+        return {};
+    const size_t at = lost.at.front();
+    const std::string entry(entries[at]);
+    const std::string newName = NewName(naming, int32_t(at), int32_t(entries.size()) - 1, entries[at]).value_or("");
+    return Filled(Tr("Run", "Расширение пропадёт у %1: «%2» станет «%3». Программы перестанут узнавать "
+                            "картинки в файлах без расширения. Чтобы расширения остались, отметьте «%4»."),
+                  {CountOf(lost.count, Tr("Preview", "записи|записей|записей")), entry, newName,
+                   Tr("Main window", "Хранить расширения")});
 }

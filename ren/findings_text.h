@@ -14,3 +14,8 @@ std::string DisorderText(const std::vector<std::string_view>& entries, const Fin
 
 // Where the numbers outgrow the pattern and what becomes of them.
 std::string OverflowText(const NamingOptions& naming, const Finding<size_t>& overflow);
+
+// Which files lose their extension: how many, and the first with the name it
+// would get; and the option that keeps it, by the name the window shows.
+std::string LostExtensionsText(const std::vector<std::string_view>& entries, const NamingOptions& naming,
+                               const Finding<size_t>& lost);

@@ -7,6 +7,8 @@
 #include "renaming/wording.h"
 #include "run/job_owner.h"
 
+#include <QApplication>
+
 TForm1* Form1 = nullptr;
 bool ListHidden = false;
 bool PickerShown = false;
@@ -57,6 +59,25 @@ static TCheckBox* MakeCheckBox(QWidget* parent, const char* name, const std::str
     PlaceControl(box, name, left, top, w, 17);
     SetFramedColors(box, clLime, Qt::black);
     return box;
+}
+
+// A rate such as "30000/1001" is wider than its field. Out of the field it
+// shows from its start, as a rate is read, not its last digits where typing
+// left it; and where it does not fit, its tooltip shows it whole.
+static void ShowRateWhole(TEdit* rate)
+{
+    const auto fromStart = [rate] {
+        if (!rate->hasFocus())
+            rate->home(false);
+        // Qt's own inner margin of two pixels a side.
+        const int room = rate->contentsRect().marginsRemoved(rate->textMargins()).width() - 4;
+        rate->setToolTip(rate->fontMetrics().horizontalAdvance(rate->text()) > room ? rate->text() : QString());
+    };
+    QObject::connect(rate, &QLineEdit::textChanged, rate, fromStart);
+    QObject::connect(qApp, &QApplication::focusChanged, rate, [rate, fromStart](QWidget* old, QWidget*) {
+        if (old == rate)
+            fromStart();
+    });
 }
 
 // A screen reader says what the screen shows: an edit is read by the label
@@ -130,6 +151,7 @@ void TForm1::CreateControls()
 
     Frmt = MakeEdit(this, "Frmt", 224, 168, 49, 21);
     Frmt->SetText("25");
+    ShowRateWhole(Frmt);
     mint = MakeEdit(this, "mint", 104, 192, 25, 21);
     mint->setMaxLength(2);
     Edit3 = MakeEdit(this, "Edit3", 264, 192, 145, 21);

@@ -15,12 +15,15 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -188,7 +191,6 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowModality(Qt::ApplicationModal);
         SetColors(this, clLime, Qt::black);
-        resize(560, 440);
 
         summary_ = new QLabel(this);
         summary_->setWordWrap(true);
@@ -254,7 +256,47 @@ public:
         Refresh();
     }
 
+    // Its size, or less where the work area is smaller, centred over the main
+    // window and inside the work area with the window manager's frame, so
+    // that its buttons show on a small screen under a panel. The frame is
+    // known only once the window manager has put it on; until then room is
+    // kept for a large one, so that the window need not move again once it
+    // shows: moving a framed window is the window manager's to interpret.
+    void FitWorkArea()
+    {
+        const QRect area = WorkArea();
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        fittedFor_ = frame;
+        const QMargins room = frame.isNull() ? kFrameRoom : frame;
+        resize(kWanted.boundedTo(area.size().shrunkBy(room)).expandedTo(minimumSizeHint()));
+        QRect outer(QPoint(), size().grownBy(room));
+        outer.moveCenter(Form1->frameGeometry().center());
+        move(TForm::FitOnScreen(outer, TForm::KeepInView::Bottom));
+    }
+
+protected:
+    void moveEvent(QMoveEvent* event) override
+    {
+        QDialog::moveEvent(event);
+        // Once, as the frame comes: a frame larger than the room kept for it
+        // is fitted again; a window the user drags later stays where it goes.
+        if (!isVisible() || !windowHandle() || windowHandle()->frameMargins() == fittedFor_)
+            return;
+        fittedFor_ = windowHandle()->frameMargins();
+        if (!WorkArea().contains(frameGeometry()))
+            FitWorkArea();
+    }
+
 private:
+    static constexpr QSize kWanted{560, 440};
+    static constexpr QMargins kFrameRoom{8, 40, 8, 8};
+
+    static QRect WorkArea()
+    {
+        const QScreen* screen = Form1->screen() ? Form1->screen() : QGuiApplication::primaryScreen();
+        return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kWanted);
+    }
+
     QPushButton* Button(const std::string& caption)
     {
         // A focused button takes Enter itself; elsewhere Enter runs, as on
@@ -316,6 +358,7 @@ private:
     QPushButton *natural_, *clip_, *run_, *close_;
     PreviewModel model_;
     RunInputs in_;
+    QMargins fittedFor_;
 };
 
 }  // namespace
@@ -325,6 +368,7 @@ QDialog* OpenPreview()
     if (RunGoing())
         return nullptr;
     auto* dialog = new PreviewDialog;
+    dialog->FitWorkArea();
     dialog->show();
     dialog->activateWindow();
     return dialog;

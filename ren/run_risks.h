@@ -1,6 +1,7 @@
 #pragma once
-// The one question before a run that would scramble the clip or outgrow the
-// pattern. A list without numbers in its names, or in order, is not asked about.
+// The one question before a run that would scramble the clip, outgrow the
+// pattern or leave files without their extensions. A list without numbers in
+// its names, or in order, is not asked about, nor are files without an extension.
 
 #include "run/job.h"
 

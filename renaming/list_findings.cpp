@@ -148,11 +148,21 @@ Finding<size_t> FindLostExtensions(const std::vector<std::string_view>& entries,
     Finding<size_t> found;
     if (naming.keepExtension)
         return found;
+    // A pattern such as "shot####.png" writes the extension itself: a file
+    // that has that one keeps it, whatever the case of its letters.
+    const std::string_view pattern = naming.pattern;
+    const size_t patternDot = pattern.rfind('.');
+    const std::string_view written = patternDot == std::string_view::npos ||
+                                             pattern.find('#', patternDot) != std::string_view::npos
+                                         ? std::string_view()
+                                         : pattern.substr(patternDot);
     for (size_t i = 0; i < entries.size(); ++i) {
         // ".png" alone is a hidden file's name, not an extension.
         const size_t dot = entries[i].rfind('.');
         if (dot == std::string_view::npos || dot == 0 || dot + 1 == entries[i].size() ||
             entries[i].find_first_of("/\\", dot) != std::string_view::npos)
+            continue;
+        if (!written.empty() && SameNoCase(entries[i].substr(dot), written))
             continue;
         if (found.count++ < shown)
             found.at.push_back(i);

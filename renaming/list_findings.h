@@ -61,7 +61,8 @@ Finding<size_t> FindOutOfRange(const NamingOptions& naming, size_t entries, size
 
 // Entries with an extension that their new name goes without: with
 // "Хранить расширения" unticked, "shot_1.png" becomes "s1", which image
-// viewers and a clip tool no longer take for a picture.
+// viewers and a clip tool no longer take for a picture. A pattern that ends
+// in the entry's extension ("s#.png") gives it back.
 Finding<size_t> FindLostExtensions(const std::vector<std::string_view>& entries, const NamingOptions& naming,
                                    size_t shown);
 

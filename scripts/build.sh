@@ -2,6 +2,7 @@
 # Configures and builds Moraven:
 #   scripts/build.sh            into build/ (configured once): the program, its
 #                               tests and benchmarks
+#   scripts/build.sh --program  into build/: the program alone
 #   scripts/build.sh --release  into build-release/: the program as it is shipped
 #                               and packaged, a Release build in which any
 #                               warning fails the build
@@ -18,4 +19,8 @@ if [ "${1:-}" = --release ]; then
   exit
 fi
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
-cmake --build build
+if [ "${1:-}" = --program ]; then
+  cmake --build build --target moraven
+else
+  cmake --build build
+fi

@@ -23,7 +23,7 @@ if [ "${1:-}" = --uninstall ]; then
 fi
 build=${1:-}
 if [ -z "$build" ] && ! $uninstall; then
-  scripts/setup.sh
+  scripts/setup.sh --run
   scripts/build.sh --release
 fi
 build=${build:-build-release}

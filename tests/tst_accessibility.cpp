@@ -128,6 +128,8 @@ private slots:
     void aRunIsToldAsOneChangeOfTheList();
     void runSaysWhyItDidNotStartOrThatItEnded_data();
     void runSaysWhyItDidNotStartOrThatItEnded();
+    void addingNothingSaysWhy();
+    void theFolderListNamesTheOpenFolderOnFocus();
     void keyboardSelectionIsRead_data();
     void keyboardSelectionIsRead();
     void editIsReadByItsLabelBeforeItsSelection();
@@ -579,7 +581,7 @@ void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded_data()
     QTest::newRow("empty list") << false << "s##" << "1" << "Список файлов пуст";
     QTest::newRow("no '#'") << true << "s" << "1" << "В маске нет знака #";
     QTest::newRow("first number not a number") << true << "s##" << "x" << "Первое значение — не число";
-    QTest::newRow("a run") << true << "s##" << "1" << "Готово, переименовано файлов: 2";
+    QTest::newRow("a run") << true << "s##.jpg" << "1" << "Готово, переименовано файлов: 2";
     // The first file's new name is f2.jpg, which is there: Отмена in the box.
     QTest::newRow("a run stopped") << true << "f#.jpg" << "2" << "Остановлено на файле f1.jpg, переименовано файлов: 0";
 }
@@ -610,6 +612,43 @@ void AccessibilityTest::runSaysWhyItDidNotStartOrThatItEnded()
     QCOMPARE(NoteShown(), said);
     const auto locking = [](const EventLog::Entry& e) { return e.type == QAccessible::StateChanged && e.value.toBool(); };
     QCOMPARE(std::count_if(EventLog::Entries().begin(), EventLog::Entries().end(), locking), 0);
+}
+
+// "Добавить в список" with no file selected adds nothing, and says so as
+// "Переименовать" does: to a listener, and under the button.
+void AccessibilityTest::addingNothingSaysWhy()
+{
+    Form2->SetBounds(Form1->Left(), Form1->Top() + Form1->Height(), 423, 193);
+    Form2->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    QVERIFY(Form2->File1->Count() > 0);
+    Form2->File1->ClearSelection();
+    Listening tool;
+    QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
+    QCOMPARE(EventLog::Notices(), QStringList{"Не выбрано ни одного файла"});
+    QCOMPARE(NoteShown(), QStringLiteral("Не выбрано ни одного файла"));
+    QCOMPARE(Form1->List1->Count(), 0);
+}
+
+// The folder list taking the focus tells its focused entry, the open folder,
+// as an arrow key would: by ear the list alone does not say where the picker is.
+void AccessibilityTest::theFolderListNamesTheOpenFolderOnFocus()
+{
+    Form2->SetBounds(Form1->Left(), Form1->Top() + Form1->Height(), 423, 193);
+    Form2->Show();
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
+    Form2->FocusControl(Form2->File1);
+    TDirectoryListBox* dirs = Form2->dir1;
+    const int open = dirs->LevelCount() - 1;
+    Listening tool;
+    QTest::keyClick(Form2->File1, Qt::Key_Backtab);
+    QVERIFY(dirs->hasFocus());
+    QTRY_VERIFY(std::any_of(EventLog::Entries().begin(), EventLog::Entries().end(), [&](const EventLog::Entry& e) {
+        return e.type == QAccessible::Focus && e.object == dirs && e.child == open;
+    }));
+    QAccessibleInterface* told = Iface(dirs)->child(open);
+    QCOMPARE(told->text(QAccessible::Name), QDir::current().dirName());
+    QCOMPARE(told->text(QAccessible::Description), QStringLiteral("открытая папка"));
 }
 
 void AccessibilityTest::keyboardSelectionIsRead_data()
@@ -743,7 +782,8 @@ void AccessibilityTest::errorBoxSaysWhatItsButtonsDo()
     Form2->File1->SetSelected(0, true);
     QTest::mouseClick(Form2->BitBtn1, Qt::LeftButton);
     QVERIFY(QFile::remove(QString::fromStdString(Form2->File1->Item(0))));
-    Form1->Edit1->SetText("s##");
+    // With the extension, so that the error box is the first to come.
+    Form1->Edit1->SetText("s##.jpg");
     Form1->Edit2->SetText("1");
     QApplication::setActiveWindow(Form1);
     QVERIFY(QTest::qWaitForWindowActive(Form1));

@@ -4,6 +4,7 @@
 
 #include "ren/ren.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -27,6 +28,8 @@ private slots:
     void keyboardFocusSelectsTheText();
     void enterInACalculatorEditRenames_data();
     void enterInACalculatorEditRenames();
+    void aRateShowsFromItsStart_data();
+    void aRateShowsFromItsStart();
 
 private:
     std::unique_ptr<Fixture> fixture;
@@ -351,6 +354,43 @@ void CalculatorTest::enterInACalculatorEditRenames()
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(renames, 1);
     QCOMPARE(Form1->Edit3->text(), kUntouched);
+}
+
+void CalculatorTest::aRateShowsFromItsStart_data()
+{
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<bool>("typed");   // typed into the field and left with Tab; else read from the settings
+    QTest::addColumn<QString>("tip");  // the field's tooltip
+    QTest::newRow("typed, wider than the field") << "30000/1001" << true << "30000/1001";
+    QTest::newRow("read, wider than the field") << "24000/1001" << false << "24000/1001";
+    QTest::newRow("typed, fits") << "50" << true << "";
+}
+
+// "Framerate" is narrower than a rate such as 30000/1001: the field shows the
+// rate from its first digit, not "00/1001", and its tooltip and its value for a
+// screen reader give it whole.
+void CalculatorTest::aRateShowsFromItsStart()
+{
+    QFETCH(QString, rate);
+    QFETCH(bool, typed);
+    QFETCH(QString, tip);
+    TEdit* field = Form1->Frmt;
+    if (typed) {
+        field->setFocus();
+        QTest::keyClicks(field, rate);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY(!field->hasFocus());
+    } else {
+        Form1->mint->setFocus();
+        field->SetText(rate.toStdString());
+    }
+    QCOMPARE(field->text(), rate);
+    const QImage shown = field->grab().toImage();
+    // The same field scrolled to its first character.
+    field->home(false);
+    QCOMPARE(field->grab().toImage(), shown);
+    QCOMPARE(field->toolTip(), tip);
+    QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Value), rate);
 }
 
 QTEST_MAIN(CalculatorTest)

@@ -1,6 +1,7 @@
 // Frames in the order they were taken: "Числа по значению" in the file list's
 // menu, the preview of a run ("Предпросмотр", F3 in the job list), and the one
-// question before a run that would scramble the clip or outgrow the pattern.
+// question before a run that would scramble the clip, outgrow the pattern or
+// leave the files without their extensions.
 #include "support/files.h"
 #include "support/fixture.h"
 
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QAccessible>
@@ -103,6 +105,8 @@ private slots:
     void previewByKeyboard();
     void questionBeforeAScrambledOrOverflowingRun_data();
     void questionBeforeAScrambledOrOverflowingRun();
+    void questionBeforeARunThatLosesExtensions_data();
+    void questionBeforeARunThatLosesExtensions();
 
 private:
     std::unique_ptr<Fixture> fixture;
@@ -265,7 +269,9 @@ void FrameOrderTest::questionBeforeAScrambledOrOverflowingRun_data()
     QTest::addColumn<bool>("byValue");    // "Числа по значению" and "Сортировать" first
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("asked");   // the start of the question; empty for none
-    QTest::newRow("scrambled") << "shot_" << false << "r##" << "Номера идут не по порядку: «shot_2.png» стоит после «shot_10.png». Кадры лягут в ролик вперемешку.\n\nПо номерам";
+    QTest::newRow("scrambled") << "shot_" << false << "r##"
+                               << "Номера идут не по порядку: «shot_2.png» стоит после «shot_10.png». Кадры лягут в ролик вперемешку.\n\n"
+                                  "По номерам их расставят «Числа по значению» в меню списка «Файлы» окна «Выбор файлов» и «Сортировать» в главном окне.";
     QTest::newRow("in order by value") << "shot_" << true << "r##" << "";
     QTest::newRow("no numbers in the names") << "cover" << false << "r#" << "";
     QTest::newRow("outgrowing the pattern") << "shot_" << true << "r#"
@@ -278,10 +284,26 @@ void FrameOrderTest::questionBeforeAScrambledOrOverflowingRun()
     QFETCH(bool, byValue);
     QFETCH(QString, pattern);
     QFETCH(QString, asked);
+    // The two orderings the question points to are where it says; the
+    // picker is shut, so its list is found by its name alone.
+    const QList<QWidget*> pickerControls = Form2->findChildren<QWidget*>();
+    const auto fileListAt = std::ranges::find_if(pickerControls, [](QWidget* w) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+        return iface && iface->text(QAccessible::Name) == "Файлы";
+    });
+    QVERIFY(fileListAt != pickerControls.end() && Form2->windowTitle() == "Выбор файлов");
+    QWidget* fileList = *fileListAt;
+    QVERIFY(std::ranges::any_of(fileList->findChildren<QMenu*>(), [](const QMenu* menu) {
+        return std::ranges::any_of(menu->actions(), [](const QAction* a) { return a->text() == "Числа по значению"; });
+    }));
+    QVERIFY(ControlNamed(Form1, "Сортировать"));
     if (byValue) {
         Form2->N4->trigger();
         QTest::mouseClick(Form1->c5, Qt::LeftButton);
     }
+    // Kept, so that only the order and the pattern's width are asked about.
+    if (asked.isEmpty())
+        QTest::mouseClick(Form1->c2, Qt::LeftButton);
     AddFromPicker(added.toStdString());
     Type(Form1->Edit1, pattern.toUtf8().constData());
     Type(Form1->Edit2, "7");
@@ -311,6 +333,74 @@ void FrameOrderTest::questionBeforeAScrambledOrOverflowingRun()
     QCOMPARE(fixture->boxes.size(), size_t(2));
     QCOMPARE(fixture->boxes[1].text, fixture->boxes[0].text);
     QCOMPARE(ReadFile(pattern == "r#" ? "r7" : "r07"), before[0]);
+}
+
+void FrameOrderTest::questionBeforeARunThatLosesExtensions_data()
+{
+    QTest::addColumn<QString>("added");        // files added from the picker, by prefix
+    QTest::addColumn<bool>("keep");            // "Хранить расширения"
+    QTest::addColumn<bool>("answeredBefore");  // the question was put and answered OK in an earlier run
+    QTest::addColumn<QString>("asked");        // the question's text before its last line; empty for none
+    const QString lost = "Расширение пропадёт у 4 записей: «shot_1.png» станет «r07». Программы перестанут узнавать "
+                         "картинки в файлах без расширения. Чтобы расширения остались, отметьте «Хранить расширения».";
+    QTest::newRow("extensions lost") << "shot_" << false << false << lost;
+    QTest::newRow("none to lose") << "take" << false << false << "";
+    QTest::newRow("option ticked") << "shot_" << true << false << "";
+    QTest::newRow("answered once already") << "shot_" << false << true << "";
+}
+
+void FrameOrderTest::questionBeforeARunThatLosesExtensions()
+{
+    QFETCH(QString, added);
+    QFETCH(bool, keep);
+    QFETCH(bool, answeredBefore);
+    QFETCH(QString, asked);
+    for (const char* name : {"take1", "take2", "pic_1.jpg"})
+        WriteFile(name, name);
+    Form2->N2->trigger();
+    // In order by their numbers: the question is about extensions alone.
+    Form2->N4->trigger();
+    QTest::mouseClick(Form1->c5, Qt::LeftButton);
+    if (keep)
+        QTest::mouseClick(Form1->c2, Qt::LeftButton);
+    Type(Form1->Edit1, "r##");
+    Type(Form1->Edit2, "7");
+    if (answeredBefore) {
+        // "Чистить список" empties the list after that run.
+        QTest::mouseClick(Form2->CheckBox1, Qt::LeftButton);
+        AddFromPicker("pic_");
+        fixture->answer = IDOK;
+        QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+        QCOMPARE(fixture->boxes.size(), size_t(1));
+        QVERIFY(fixture->boxes[0].text.starts_with("Расширение пропадёт у 1 записи: «pic_1.jpg» станет «r07»."));
+        QCOMPARE(ReadFile("r07"), std::string("pic_1.jpg"));
+        QVERIFY(Form1->List1->Items().empty());
+        QTest::mouseClick(Form2->CheckBox1, Qt::LeftButton);
+        fixture->boxes.clear();
+        Type(Form1->Edit2, "20");
+    }
+    AddFromPicker(added.toStdString());
+    const Names before = Form1->List1->Items();
+    QVERIFY(!before.empty());
+
+    fixture->answer = IDCANCEL;
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    if (asked.isEmpty()) {
+        QVERIFY(fixture->boxes.empty());
+        QVERIFY(Form1->List1->Items() != before);
+        return;
+    }
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QCOMPARE(fixture->boxes[0].kind, BoxRequest::Question);
+    QCOMPARE(QString::fromStdString(fixture->boxes[0].text), asked + "\n\nВсё равно переименовать?");
+    QCOMPARE(Form1->List1->Items(), before);
+    for (const std::string& name : before)
+        QCOMPARE(ReadFile(name), name);
+
+    fixture->answer = IDOK;
+    QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    QCOMPARE(fixture->boxes.size(), size_t(2));
+    QCOMPARE(ReadFile("r07"), std::string("shot_1.png"));
 }
 
 QTEST_MAIN(FrameOrderTest)

@@ -233,6 +233,8 @@ void LanguageTest::theWindowsAndBoxesSpeakIt()
     // buttons follow.
     Form1->Edit1->SetText("shot####");
     Form1->Edit2->SetText("1");
+    // Kept, so that nothing is asked before the run meets the missing file.
+    Form1->c2->SetChecked(true);
     QVERIFY(TheJob().Add(Form2->Folder(), {"missing.png"}));
     fixture.answer = IDCANCEL;
     Form1->Button2->click();

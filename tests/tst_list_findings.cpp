@@ -231,22 +231,28 @@ void ListFindingsTest::mayBeNewName()
 void ListFindingsTest::lostExtensions_data()
 {
     QTest::addColumn<Names>("entries");
+    QTest::addColumn<std::string>("pattern");
     QTest::addColumn<bool>("keep");  // "Хранить расширения"
     QTest::addColumn<std::string>("found");
     const Names mixed = {"a.png", "b", "c.tar.gz", ".hidden", "d.", "e.f\\g"};
-    QTest::newRow("unticked: names with an extension") << mixed << false << std::string("0,2");
-    QTest::newRow("ticked: nothing lost") << mixed << true << std::string();
-    QTest::newRow("more than shown") << Names(5, "x.png") << false << std::string("0,1,2+2");
+    QTest::newRow("unticked: names with an extension") << mixed << std::string("f#") << false << std::string("0,2");
+    QTest::newRow("ticked: nothing lost") << mixed << std::string("f#") << true << std::string();
+    QTest::newRow("more than shown") << Names(5, "x.png") << std::string("f#") << false << std::string("0,1,2+2");
+    const Names shots = {"a.png", "b.PNG", "c.jpg", "d.tar.png", "e"};
+    QTest::newRow("the pattern writes the extension") << shots << std::string("f#.png") << false << std::string("2");
+    QTest::newRow("a dot before the places is no extension") << shots << std::string("f.#") << false << std::string("0,1,2+1");
+    QTest::newRow("the pattern's extension differs") << shots << std::string("f#.gz") << false << std::string("0,1,2+1");
 }
 
 // The names whose extension the new name goes without.
 void ListFindingsTest::lostExtensions()
 {
     QFETCH(Names, entries);
+    QFETCH(std::string, pattern);
     QFETCH(bool, keep);
     QFETCH(std::string, found);
     const std::vector<std::string_view> views(entries.begin(), entries.end());
-    const Finding<size_t> lost = FindLostExtensions(views, NamingOptions{"f#", 1, false, keep}, kShown);
+    const Finding<size_t> lost = FindLostExtensions(views, NamingOptions{pattern, 1, false, keep}, kShown);
     QCOMPARE(Places(lost, [](size_t i) { return std::to_string(i); }), found);
 }
 

@@ -694,7 +694,11 @@ void UndoTest::aRunWhosePlanCannotBeWritten()
     QFETCH(bool, firstRunUndone);
     Lay(frames, Originals());
     RunThroughTheWindow({"a.png"}, "s#", "1", true, false);
-    QVERIFY(fixture->boxes.empty());
+    // The one question so far: "a.png" goes without its extension, which,
+    // once let go, is not asked about again.
+    QCOMPARE(fixture->boxes.size(), size_t(1));
+    QVERIFY2(LastBox(*fixture).starts_with("Расширение пропадёт у 1 записи"), LastBox(*fixture).c_str());
+    fixture->boxes.clear();
     const std::string stateFolder = LastRunPlanPath().substr(0, LastRunPlanPath().rfind('/'));
     const std::string blocked = LastRunPlanPath() + ".new";
     if (openToOthers)

@@ -81,6 +81,17 @@ QPoint MainWindowPlace()
     return id.isEmpty() ? QPoint(-1, -1) : WindowGeometry(id).topLeft();
 }
 
+// The first run that drops the frames' extensions asks before it starts;
+// Enter, its default, lets them go for the rest of the program's run.
+bool LetExtensionsGo(const QPoint& main)
+{
+    const QString box = BoxBesideMainWindow(main);
+    if (box.isEmpty() || !ReadWindow("Moraven", "alert").labels.join('\n').startsWith("Расширение пропадёт"))
+        return false;
+    AnswerBox(box, "Return");
+    return true;
+}
+
 // Ctrl+Z on the job list, as a user gives it.
 void UndoByKey(const QPoint& main)
 {
@@ -116,6 +127,7 @@ void RealJobOwnerTest::aRunAfterUndoWorksWhereTheUndoneFilesAre()
     QVERIFY2(main.x() >= 0, "the main window never showed");
 
     Click(main + kRename);
+    QVERIFY2(LetExtensionsGo(main), "no question before a run that drops the extensions");
     const QStringList renamed = {"a1=a/screenshot_1.png", "a2=a/screenshot_2.png", "a3=a/screenshot_3.png",
                                  "a4=a/screenshot_4.png", "a5=a/screenshot_5.png"};
     QVERIFY2(WaitFor([&] { return Folders::Held(folders.a) == renamed; }, kPatience),
@@ -187,6 +199,7 @@ void RealJobOwnerTest::aRunStoppedAtItsFirstFileLeavesTheRunBeforeToUndo()
     QVERIFY2(main.x() >= 0, "the main window never showed");
 
     Click(main + kRename);
+    QVERIFY2(LetExtensionsGo(main), "no question before a run that drops the extensions");
     QVERIFY2(WaitFor([&] { return Folders::Held(folders.a).size() == 10; }, kPatience),
              qPrintable(Folders::Held(folders.a).join(", ")));
     // The list now names the copies; copying each onto itself is refused.
@@ -240,6 +253,7 @@ void RealJobOwnerTest::aPlanThatCannotBeKeptSafelyIsToldAndRefused()
     const QPoint main = MainWindowPlace();
     QVERIFY2(main.x() >= 0, "the main window never showed");
     Click(main + kRename);
+    QVERIFY2(LetExtensionsGo(main), "no question before a run that drops the extensions");
     QVERIFY2(WaitFor([&] { return Folders::Held(folders.a).size() == 4; }, kPatience),
              qPrintable(Folders::Held(folders.a).join(", ")));
     const QStringList afterFirstRun = Folders::Held(folders.a);

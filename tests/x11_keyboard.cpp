@@ -74,6 +74,11 @@ void RealKeyboardTest::wholeJobWithKeysAlone()
     PressKeys({"Tab"});
     Type("7");
     PressKeys({"Return"});
+    // The new names would go without ".jpg": a question first, which Enter,
+    // on its default OK, answers.
+    QVERIFY2(WaitFor([&] { return VisibleWindows("Moraven").size() == 2; }, kPatience),
+             "no question before a run that drops the extensions");
+    PressKeys({"Return"});
 
     const QStringList expected = {"f1.jpg", "f4.jpg", "shot07", "shot08"};
     QVERIFY2(WaitFor([&] { return FilesIn(frames) == expected; }, kPatience),

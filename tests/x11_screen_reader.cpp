@@ -216,7 +216,8 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"Tab", "Tab"}, {"Выбрать файло collapsed push button"}));
     QVERIFY(Hear({"space"}, {"Выбор файлов frame", "Файлы"}));
     // The folder list: its last entry is the one subfolder, and Enter opens it.
-    QVERIFY(Hear({"shift+Tab"}, {"Папки"}));
+    // Taking the focus, it names the folder that is open.
+    QVERIFY(Hear({"shift+Tab"}, {"Папки", "work", "открытая папка"}));
     QVERIFY(Hear({"End"}, {"frames", "вложенная папка"}));
     // Opening it is told, with what it holds.
     QVERIFY(Hear({"Return"}, {"Открыта папка frames, 3 файла"}));
@@ -247,7 +248,9 @@ void ScreenReaderTest::wholeJobAsOrcaSpeaksIt()
     QVERIFY(Hear({"Return"}, {"В маске нет знака #"}));
     QVERIFY(Hear({"type:s##", "Tab"}, {"Первое значение: text"}));
     QVERIFY(Hear({"type:x", "Return"}, {"Первое значение — не число"}));
-    QVERIFY(Hear({"BackSpace", "type:5", "Return"}, {"Готово, переименовано файлов: 2"}));
+    // The new names would go without ".jpg": a question comes first, OK its default.
+    QVERIFY(Hear({"BackSpace", "type:5", "Return"}, {"alert Moraven", "OK push button"}));
+    QVERIFY(Hear({"Return"}, {"Готово, переименовано файлов: 2"}));
     QVERIFY(WaitFor([&] {
         return QDir(work + "/frames").entryList(QDir::Files, QDir::Name) == QStringList({"f1.jpg", "s05", "s06"});
     }));
@@ -293,12 +296,12 @@ void ScreenReaderTest::aLongListIsHeardAtOnce()
     RunningProgram program(dir_.path() + "/moraven-long", folder, files);
     QVERIFY(!WaitForWindow("Moraven", kPatience).isEmpty());
     QVERIFY(Hear({}, {"Moraven frame"}));
-    QVERIFY(Hear({"ctrl+a", "type:n#####", "Tab"}, {"Первое значение: text"}));
+    QVERIFY(Hear({"ctrl+a", "type:n#####.png", "Tab"}, {"Первое значение: text"}));
     QVERIFY(Hear({"ctrl+a", "type:1", "Tab", "Tab"}, {"Переименовать push button"}));
     QVERIFY(HearTimed("The list's size", {"Tab"}, {"Список файлов", QString::number(kFiles) + " rows"}));
     QVERIFY(HearTimed("The run's end", {"shift+Tab", "Return"},
                       {"Готово, переименовано файлов: " + QString::number(kFiles)}));
-    QVERIFY(WaitFor([&] { return QFile::exists(folder + "/n03000"); }));
+    QVERIFY(WaitFor([&] { return QFile::exists(folder + "/n03000.png"); }));
 }
 
 // A clip build long enough to tell its progress: its start is heard at once,

@@ -1,9 +1,13 @@
 // On a screen smaller than the layout (or scaled so that it is), the main
-// window and the picker open beneath it both fit the screen, docked.
+// window and the picker open beneath it both fit the screen, docked, and the
+// preview fits the work area that a panel leaves.
 #include "support/real_window.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 class RealSmallScreenTest : public QObject {
     Q_OBJECT
@@ -11,6 +15,7 @@ private slots:
     void bothWindowsFitTheScreenDocked();
     void aPickerOpenedLowRises();
     void aBoxOfLongNamesFitsTheScreen();
+    void thePreviewFitsTheWorkArea();
 };
 
 void RealSmallScreenTest::bothWindowsFitTheScreenDocked()
@@ -102,6 +107,73 @@ void RealSmallScreenTest::aBoxOfLongNamesFitsTheScreen()
     QVERIFY2(screen.contains(place), qPrintable(QString("the box is %1×%2 at %3,%4 on a %5×%6 screen")
                                                     .arg(place.width()).arg(place.height()).arg(place.x())
                                                     .arg(place.y()).arg(screen.width()).arg(screen.height())));
+}
+
+// The preview opens inside the work area with its window manager's frame:
+// under a panel along the foot of the screen, its buttons at its foot show.
+void RealSmallScreenTest::thePreviewFitsTheWorkArea()
+{
+    const QSize screen = ScreenSize();
+    QRect area(QPoint(0, 0), screen);
+    QWidget panel;
+    if (UnderWindowManager()) {
+        // The panel's strut, in the screen's pixels, is what the window
+        // manager keeps windows out of; the work area it gives tells it took it.
+        constexpr int kPanel = 27;
+        panel.setWindowFlags(Qt::FramelessWindowHint);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QProcess xprop;
+        xprop.start("xprop", {"-id", QString::number(panel.winId()), "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
+                              "_NET_WM_STRUT_PARTIAL",
+                              QString("0, 0, 0, %1, 0, 0, 0, 0, 0, 0, 0, %2").arg(kPanel).arg(screen.width() - 1)});
+        QVERIFY(xprop.waitForFinished(10000) && xprop.exitCode() == 0);
+        area.setBottom(screen.height() - kPanel - 1);
+        // The first desktop's, where the panel and the program are.
+        const QString workArea = QString("= 0, 0, %1, %2,").arg(area.width()).arg(area.height());
+        QVERIFY2(WaitFor([&] { return WindowProperty("root", "_NET_WORKAREA").contains(workArea); }),
+                 qPrintable(WindowProperty("root", "_NET_WORKAREA")));
+    }
+
+    QTemporaryDir dir;
+    QStringList frames;
+    for (int i = 1; i <= 40; ++i) {
+        frames << dir.filePath(QString("shot_%1.png").arg(i));
+        QFile(frames.back()).open(QIODevice::WriteOnly);
+    }
+    RunningProgram program(dir.path() + "/config", dir.path(), frames);
+    const QString mainId = WaitForWindow("Moraven", 60000);
+    QVERIFY(!mainId.isEmpty());
+    const QRect main = WindowGeometry(mainId);
+    const double scale = main.width() / 418.0;
+    // F3 in the job list.
+    Click(main.x() + int(60 * scale), main.y() + int(60 * scale));
+    PressKeys({"F3"});
+    const QString preview = WaitForWindow("Предпросмотр", 60000);
+    QVERIFY2(!preview.isEmpty(), "the preview never showed");
+
+    // Its frame as the window manager gives it: left, right, top, bottom.
+    const auto outer = [&] {
+        QRect place = WindowGeometry(preview);
+        const QString extents = WindowProperty(preview, "_NET_FRAME_EXTENTS").section('=', 1);
+        const QStringList sides = extents.split(',', Qt::SkipEmptyParts);
+        if (sides.size() == 4)
+            place.adjust(-sides[0].toInt(), -sides[2].toInt(), sides[1].toInt(), sides[3].toInt());
+        return place;
+    };
+    QRect place;
+    QVERIFY2(WaitFor([&] {
+        place = outer();
+        return area.contains(place);
+    }, 20000), qPrintable(QString("the preview with its frame is %1×%2 at %3,%4 in a work area %5×%6")
+                              .arg(place.width()).arg(place.height()).arg(place.x()).arg(place.y())
+                              .arg(area.width()).arg(area.height())));
+    // And stays there once the window manager has settled it.
+    QTest::qWait(1000);
+    place = outer();
+    QVERIFY2(area.contains(place), qPrintable(QString("the preview moved to %1,%2, %3×%4")
+                                                  .arg(place.x()).arg(place.y()).arg(place.width())
+                                                  .arg(place.height())));
 }
 
 QTEST_MAIN(RealSmallScreenTest)

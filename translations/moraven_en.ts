@@ -521,6 +521,10 @@ Try &apos;moraven --help&apos; for more.
         <source>Выбор файлов закрыт, его открывает «Выбрать файло»</source>
         <translation>File picker closed; “Pick files” opens it</translation>
     </message>
+    <message>
+        <source>Не выбрано ни одного файла</source>
+        <translation>No file is selected</translation>
+    </message>
 </context>
 <context>
     <name>Preview</name>
@@ -712,10 +716,6 @@ Try &apos;moraven --help&apos; for more.
         <translation>Done, files renamed: %1</translation>
     </message>
     <message>
-        <source>По номерам их расставят «%1» в меню списка файлов и «%2».</source>
-        <translation>“%1” in the file list&apos;s menu and “%2” put them in the order of their numbers.</translation>
-    </message>
-    <message>
         <source>Всё равно переименовать?</source>
         <translation>Rename anyway?</translation>
     </message>
@@ -758,6 +758,14 @@ Try &apos;moraven --help&apos; for more.
     <message>
         <source>Его держит запуск, который идёт в окне Moraven на другом экране.</source>
         <translation>A run going in the Moraven window on another screen holds it.</translation>
+    </message>
+    <message>
+        <source>Расширение пропадёт у %1: «%2» станет «%3». Программы перестанут узнавать картинки в файлах без расширения. Чтобы расширения остались, отметьте «%4».</source>
+        <translation>The extension will be lost for %1: “%2” becomes “%3”. Programs no longer recognise pictures in files without an extension. To keep the extensions, tick “%4”.</translation>
+    </message>
+    <message>
+        <source>По номерам их расставят «%1» в меню списка «%2» окна «%3» и «%4» в главном окне.</source>
+        <translation>“%1” in the menu of the “%2” list in the “%3” window and “%4” in the main window put them in the order of their numbers.</translation>
     </message>
 </context>
 <context>
