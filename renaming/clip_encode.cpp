@@ -134,15 +134,33 @@ std::vector<std::string> EncodeArguments(const NumberedFrames& frames, const Fra
     filter += "fps=" + ratio;
     if (choice.kind == ClipKind::Sharing) {
         // 4:2:0 colours need even sides; a frame with an odd side gets a black line.
-        filter += ",pad=ceil(iw/2)*2:ceil(ih/2)*2";
+        // Players take HD video as BT.709, so its colours are made and tagged so.
+        filter += ",pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
         args.insert(args.end(), {"-vf", filter, "-fps_mode", "passthrough", "-c:v", "libx264", "-preset", "medium",
-                                 "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4"});
+                                 "-crf", "18", "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries",
+                                 "bt709", "-color_trc", "bt709", "-color_range", "tv", "-movflags", "+faststart", "-f",
+                                 "mp4"});
     } else {
-        args.insert(args.end(),
-                    {"-vf", filter, "-fps_mode", "passthrough", "-c:v", "ffv1", "-level", "3", "-f", "matroska"});
+        // A JPEG holds its colours in the full range, which FFV1 keeps as it
+        // is only when told: otherwise they are squeezed into the narrow one.
+        if (FullRangeFrames(frames)) {
+            filter += ",scale=in_range=full:out_range=full";
+            args.insert(args.end(), {"-vf", filter, "-color_range", "pc"});
+        } else {
+            args.insert(args.end(), {"-vf", filter});
+        }
+        args.insert(args.end(), {"-fps_mode", "passthrough", "-c:v", "ffv1", "-level", "3", "-f", "matroska"});
     }
     args.insert(args.end(), {"-progress", "pipe:1", "-nostats", "./" + output});
     return args;
+}
+
+bool FullRangeFrames(const NumberedFrames& frames)
+{
+    std::string suffix = frames.suffix;
+    for (char& c : suffix)
+        c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return suffix.ends_with(".jpg") || suffix.ends_with(".jpeg");
 }
 
 uint64_t SlotOf(const NumberedFrames& frames, size_t index, bool holdHoles)

@@ -63,6 +63,9 @@ std::vector<std::string> EncodeArguments(const NumberedFrames& frames, const Fra
                                          const std::string& list, const std::string& output,
                                          FrameSize size = {});
 
+// Whether the frames are JPEG pictures, whose colours use the full range.
+bool FullRangeFrames(const NumberedFrames& frames);
+
 // Where each frame sits in the clip: its slot, counted in the clip's frames
 // from the first frame's.
 uint64_t SlotOf(const NumberedFrames& frames, size_t index, bool holdHoles);

@@ -178,6 +178,8 @@ private slots:
     void troubledFramesAreNamed_data();
     void troubledFramesAreNamed();
     void lineBreakInTheFolderStartsNoEncoder();
+    void coloursAsPlayersReadThem_data();
+    void coloursAsPlayersReadThem();
 
 private:
     QDialog* BoxFromPreview(bool addFrames = true);
@@ -496,6 +498,56 @@ void ClipBuildTest::lineBreakInTheFolderStartsNoEncoder()
     QCOMPARE(outcome->what, ClipOutcome::Refused);
     QVERIFY2(outcome->why.find("a⏎file /etc") != std::string::npos, outcome->why.c_str());
     QVERIFY(!QFile::exists(started));
+}
+
+// For sharing, a pure green frame is still pure green in a player, which
+// reads HD by its BT.709 tags; for editing, JPEG frames come back bit for bit.
+void ClipBuildTest::coloursAsPlayersReadThem_data()
+{
+    QTest::addColumn<bool>("sharing");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("sharing: a green bar, tagged BT.709") << true << "ppm";
+    QTest::newRow("editing: JPEG frames, full range kept") << false << "jpg";
+}
+
+void ClipBuildTest::coloursAsPlayersReadThem()
+{
+    FFMPEG_OR_SKIP();
+    QFETCH(bool, sharing);
+    QFETCH(QString, extension);
+    for (int n = 1; n <= kLast; ++n)
+        std::remove(Numbered("shot", n, ".ppm").c_str());
+    const QString source = sharing ? "color=c=0x00ff00:size=64x48:rate=25" : "testsrc2=size=64x48:rate=25";
+    QVERIFY(RunTool("ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i", source, "-frames:v", "5", "-q:v", "2",
+                               fixture->Dir() + "/shot%04d." + extension}));
+    Form2->RereadFolder();
+    QDialog* box = BoxFromPreview();
+    QVERIFY(FillBox(box, "25", sharing, true));
+    QVERIFY(BuildIn(box));
+    const QString clip = fixture->Dir() + (sharing ? "/clip.mp4" : "/clip.mkv");
+    QVERIFY(QFile::exists(clip));
+    if (sharing) {
+        const std::optional<QByteArray> tags =
+            RunTool("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                "stream=color_space,color_primaries,color_transfer,color_range", "-of", "csv=p=0", clip});
+        QVERIFY(tags);
+        QCOMPARE(tags->trimmed(), QByteArray("tv,bt709,bt709,bt709"));
+        const std::optional<QByteArray> pixels =
+            RunTool("ffmpeg", {"-v", "error", "-nostdin", "-i", clip, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                               "rgb24", "-"});
+        QVERIFY(pixels && pixels->size() >= 3 * 64 * 48);
+        const QByteArray middle = pixels->mid((24 * 64 + 32) * 3, 3);
+        QVERIFY2(quint8(middle[0]) <= 4 && quint8(middle[1]) >= 250 && quint8(middle[2]) <= 4,
+                 qPrintable(middle.toHex()));
+    } else {
+        const auto planes = [](const QString& input) {
+            return RunTool("ffmpeg", {"-v", "error", "-nostdin", "-i", input, "-f", "rawvideo", "-pix_fmt",
+                                      "yuvj420p", "-"});
+        };
+        const std::optional<QByteArray> frames = planes(fixture->Dir() + "/shot%04d.jpg"), clipRead = planes(clip);
+        QVERIFY(frames && clipRead && !frames->isEmpty());
+        QVERIFY(*frames == *clipRead);
+    }
 }
 
 QTEST_MAIN(ClipBuildTest)
