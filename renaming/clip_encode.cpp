@@ -71,7 +71,9 @@ uint64_t FramesInClip(const NumberedFrames& frames, bool holdHoles)
 bool ReadsFrameList(const NumberedFrames& frames)
 {
     // ffmpeg's image reader counts frames in a 32-bit number.
-    return frames.Missing() != 0 || !Ascii(frames.prefix) || !Ascii(frames.suffix) ||
+    const bool ownHoles = !frames.numbers.empty() &&
+                          frames.numbers.back() - frames.numbers.front() + 1 != frames.numbers.size();
+    return frames.Missing() != 0 || ownHoles || !Ascii(frames.prefix) || !Ascii(frames.suffix) ||
            (!frames.numbers.empty() && frames.numbers.back() > uint64_t(INT32_MAX));
 }
 
@@ -91,8 +93,8 @@ void WriteFrameList(const NumberedFrames& frames, const FrameRate& rate, bool ho
         write(framerate);
         if (i + 1 == numbers.size())
             break;
-        const uint64_t slot = holdHoles ? numbers[i] - numbers[0] : i;
-        const uint64_t next = holdHoles ? numbers[i + 1] - numbers[0] : i + 1;
+        const uint64_t slot = SlotOf(frames, i, holdHoles);
+        const uint64_t next = SlotOf(frames, i + 1, holdHoles);
         const uint64_t lasts = MicrosecondsAt(next, rate) - MicrosecondsAt(slot, rate);
         line = "duration " + std::to_string(lasts / 1000000) + "." +
                std::to_string(1000000 + lasts % 1000000).substr(1);
@@ -165,7 +167,7 @@ bool FullRangeFrames(const NumberedFrames& frames)
 
 uint64_t SlotOf(const NumberedFrames& frames, size_t index, bool holdHoles)
 {
-    return holdHoles ? frames.numbers[index] - frames.numbers[0] : index;
+    return holdHoles ? frames.PlaceOf(index) - frames.PlaceOf(0) : index;
 }
 
 namespace {

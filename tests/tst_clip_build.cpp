@@ -308,16 +308,23 @@ void ClipBuildTest::lastRunsFramesBesideAnExistingClip()
     QDialog* box = ModalBox();
     QVERIFY(FillBox(box, "30000/1001", true, true));
     QCOMPARE(EditLabelled(box, "Файл:")->text(), QString("clip-2.mp4"));
+    // The box says the clip follows the capture's count, which the old names carried.
+    QVERIFY2(box->findChildren<QLabel*>().constFirst()->text().contains("по номерам съёмки из прежних имён: от 1 до 33"),
+             qPrintable(box->findChildren<QLabel*>().constFirst()->text()));
     QVERIFY(BuildIn(box));
 
     QCOMPARE(ReadFile("clip.mp4"), std::string("the user's own clip"));
     const std::optional<Decoded> clip = Decode(fixture->Dir() + "/clip-2.mp4");
     QVERIFY(clip);
-    // The run numbered the frames without holes, in the order they were taken.
+    // The run numbered the frames without holes, in the order they were
+    // taken; the clip follows the capture's count, its holes held, so it is
+    // as long as the capture and frame k shows capture frame k.
     std::vector<int> expected;
-    for (int n = 1; n <= kLast; ++n)
+    for (int n = 1, shown = 1; n <= kLast; ++n) {
         if (!kDropped.count(n))
-            expected.push_back(Shade(n));
+            shown = n;
+        expected.push_back(Shade(shown));
+    }
     QCOMPARE(clip->shades.size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k) {
         QVERIFY(std::abs(clip->shades[k] - expected[k]) <= 3);
