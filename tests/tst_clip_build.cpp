@@ -494,7 +494,7 @@ void ClipBuildTest::lineBreakInTheFolderStartsNoEncoder()
     }
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", tools.path().toUtf8());
-    NumberedFrames frames{fixture->Dir().toStdString() + "/a\nfile /etc", "shot", ".ppm", 4, {1, 2, 3}};
+    NumberedFrames frames{fixture->Dir().toStdString() + "/a\nfile /etc", "shot", ".ppm", 4, {1, 2, 3}, {}};
     std::optional<ClipOutcome> outcome;
     ClipBuild build(frames, *ReadFrameRate("25").rate, {}, [](uint64_t) {},
                     [&](const ClipOutcome& ended) { outcome = ended; });
