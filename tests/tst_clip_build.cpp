@@ -499,9 +499,9 @@ void ClipBuildTest::lineBreakInTheFolderStartsNoEncoder()
     ClipBuild build(frames, *ReadFrameRate("25").rate, {}, [](uint64_t) {},
                     [&](const ClipOutcome& ended) { outcome = ended; });
     build.Start();
-    QTest::qWaitFor([&] { return outcome.has_value(); }, 5000);
+    const bool ended = QTest::qWaitFor([&] { return outcome.has_value(); }, 5000);
     qputenv("PATH", path);
-    QVERIFY(outcome);
+    QVERIFY(ended && outcome);
     QCOMPARE(outcome->what, ClipOutcome::Refused);
     QVERIFY2(outcome->why.find("a⏎file /etc") != std::string::npos, outcome->why.c_str());
     QVERIFY(!QFile::exists(started));
