@@ -220,7 +220,9 @@ void EncodeLog::Read(std::string_view line)
         }
         return;
     }
-    for (std::string_view level : {"[error] ", "[fatal] ", "[panic] ", "[warning] "}) {
+    // Warnings are left out: ffmpeg warns of things that harm no clip (a
+    // JPEG's pixel format, say); a frame it lost shows in the frames read.
+    for (std::string_view level : {"[error] ", "[fatal] ", "[panic] "}) {
         if (const size_t at = line.find(level); at != std::string_view::npos) {
             errors_.append(line.substr(0, at)).append(line.substr(at + level.size())).append("\n");
             if (errors_.size() > kErrorsKept)

@@ -83,7 +83,7 @@ public:
     // The slot of the first frame read whose size is not the first's; none: -1.
     int64_t OtherSizeAt() const { return otherAt_; }
     FrameSize OtherSize() const { return other_; }
-    // The error and warning lines, the last few kilobytes of them.
+    // The error lines, the last few kilobytes of them.
     const std::string& Errors() const { return errors_; }
 
 private:
