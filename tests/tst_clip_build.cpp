@@ -6,6 +6,7 @@
 #include "support/encoder.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/fuse_volume.h"
 
 #include "Unit2/Unit2.h"
 #include "engine/profile.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -178,6 +180,7 @@ private slots:
     void troubledFramesAreNamed_data();
     void troubledFramesAreNamed();
     void lineBreakInTheFolderStartsNoEncoder();
+    void fullDiskSaysNoSpace();
     void coloursAsPlayersReadThem_data();
     void coloursAsPlayersReadThem();
 
@@ -505,6 +508,43 @@ void ClipBuildTest::lineBreakInTheFolderStartsNoEncoder()
     QCOMPARE(outcome->what, ClipOutcome::Refused);
     QVERIFY2(outcome->why.find("a⏎file /etc") != std::string::npos, outcome->why.c_str());
     QVERIFY(!QFile::exists(started));
+}
+
+// Frames on a card with little room left: the build says there is no
+// space, and leaves nothing behind on the card.
+void ClipBuildTest::fullDiskSaysNoSpace()
+{
+    FFMPEG_OR_SKIP();
+    FuseVolume card(FuseVolume::Kind::Fat, 2);
+    if (card.unavailable())
+        QSKIP(("no FUSE volume here: " + card.why()).c_str());
+    QVERIFY2(card.mounted(), card.why().c_str());
+    // Frames of noise, which no encoder makes much smaller.
+    QVERIFY(RunTool("ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i", "nullsrc=s=64x64:r=25,geq=random(1)*255:128:128",
+                               "-frames:v", "30", QString::fromStdString(card.path()) + "/shot%04d.ppm"}));
+    // What room is left, filled but for a little.
+    {
+        QFile filler(QString::fromStdString(card.path()) + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    QVERIFY(QFile::resize(QString::fromStdString(card.path()) + "/filler",
+                          QFileInfo(QString::fromStdString(card.path()) + "/filler").size() - 16 * 1024));
+    const QStringList before = QDir(QString::fromStdString(card.path())).entryList(QDir::Files | QDir::Hidden);
+
+    NumberedFrames frames{card.path(), "shot", ".ppm", 4, {}, {}};
+    for (uint64_t n = 1; n <= 30; ++n)
+        frames.numbers.push_back(n);
+    std::optional<ClipOutcome> outcome;
+    ClipBuild build(frames, *ReadFrameRate("25").rate, {ClipKind::Editing, true, false}, [](uint64_t) {},
+                    [&](const ClipOutcome& ended) { outcome = ended; });
+    build.Start();
+    QVERIFY(QTest::qWaitFor([&] { return outcome.has_value(); }, 120000));
+    QCOMPARE(outcome->what, ClipOutcome::NotWritten);
+    QCOMPARE(outcome->error, ENOSPC);
+    QCOMPARE(QDir(QString::fromStdString(card.path())).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 // For sharing, a pure green frame is still pure green in a player, which
