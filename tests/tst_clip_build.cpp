@@ -459,7 +459,8 @@ void ClipBuildTest::troubledFramesAreNamed()
     Form2->RereadFolder();
     const auto before = FolderNow();
 
-    QDialog* box = BoxFromPreview();
+    // Gone once a built clip has closed it.
+    const QPointer<QDialog> box = BoxFromPreview();
     if (box && box->windowTitle() == "Собрать ролик") {
         QVERIFY(FillBox(box, "25", true, true));
         if (QCheckBox* fitBox = Called<QCheckBox>(box, "Кадр другого размера вписать в размер первого"))
@@ -468,6 +469,12 @@ void ClipBuildTest::troubledFramesAreNamed()
     }
     QCOMPARE(fixture->boxes.size(), size_t(1));
     QVERIFY2(QString::fromStdString(fixture->boxes[0].text).contains(told), fixture->boxes[0].text.c_str());
+    // A box that stays after its build closes on Enter rather than build the same again.
+    if (box && box->windowTitle() == "Собрать ролик" && box->isVisible()) {
+        QTest::keyClick(EditLabelled(box, "Framerate"), Qt::Key_Return);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(fixture->boxes.size(), size_t(1));
+    }
 
     auto after = FolderNow();
     if (clipFrames < 0) {
