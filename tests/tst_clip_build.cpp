@@ -431,6 +431,8 @@ void ClipBuildTest::troubledFramesAreNamed_data()
         << "bigger" << true << "Ролик собран: «clip.mp4», 33 кадра, 0:01.320" << kLast;
     QTest::newRow("a file that is no frame, first in the list: named")
         << "odd" << false << "«aaa.mp4» не похож на остальные кадры" << -1;
+    QTest::newRow("numbers beyond 2^31 without holes: read from a list")
+        << "large numbers" << false << "Ролик собран: «clip.mp4», 33 кадра, 0:01.320" << kLast;
     QTest::newRow("a line break in the frames' names: refused before ffmpeg")
         << "line break" << false << "В имени кадра «x⏎shot0001.ppm» есть перевод строки" << -1;
 }
@@ -452,6 +454,11 @@ void ClipBuildTest::troubledFramesAreNamed()
                 WriteFile(Numbered("shot", n, ".ppm"), Frame(n, 32, 24));
     if (trouble == "odd")
         WriteFile("aaa.mp4", "an earlier clip");
+    if (trouble == "large numbers")
+        for (int n = 1; n <= kLast; ++n) {
+            std::remove(Numbered("shot", n, ".ppm").c_str());
+            WriteFile("shot" + std::to_string(3000000000LL + n) + ".ppm", Frame(n));
+        }
     if (trouble == "line break")
         for (int n = 1; n <= kLast; ++n)
             if (!kDropped.count(n))
