@@ -5,6 +5,7 @@
 //   - the same frames with every tenth number dropped, holes held, for
 //     editing (FFV1, read from a frame list, which the command by hand is
 //     handed ready-made).
+// Both read ffmpeg's log of each frame read, which the box uses to check the clip.
 // Prints each time and the ratio; the target is 1.05 at most.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_clip [frames]
@@ -18,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryFile>
@@ -35,17 +37,19 @@ void Die(const char* what)
     std::exit(1);
 }
 
-// The box over the frames, its kind and holding chosen, then "Собрать":
-// the encode runs inside the click, as it does for the user.
+// The box over the frames, its kind and holding chosen, then "Собрать",
+// and the wait until the box, done, has closed, as the user waits.
 void BuildThroughTheBox(const NumberedFrames& frames, ClipChoice choice)
 {
     TheJob().Options().clip = choice;
-    QDialog* box = OpenClipBox({frames, {}});
+    QPointer<QDialog> box = OpenClipBox({frames, {}});
     if (!box)
         Die("the box did not open");
     for (QPushButton* button : box->findChildren<QPushButton*>())
         if (button->text() == "Собрать")
             QTest::mouseClick(button, Qt::LeftButton);
+    while (box && box->isVisible())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
 // The same arguments, run by hand in the frames' folder.
@@ -106,7 +110,7 @@ int main(int argc, char** argv)
                                      "-frames:v", QString::number(count), frames + "/shot%05d.png"}) != 0)
         Die("could not make the frames");
 
-    NumberedFrames all{frames.toStdString(), "shot", ".png", 5, {}};
+    NumberedFrames all{frames.toStdString(), "shot", ".png", 5, {}, {}};
     for (int n = 1; n <= count; ++n)
         all.numbers.push_back(uint64_t(n));
     Compare("sharing, no holes (numbered sequence)", all, {ClipKind::Sharing, true});

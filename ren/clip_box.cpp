@@ -56,6 +56,12 @@ public:
         std::string about = Filled(Tr("Clip", "%1 с номерами от %2 до %3 в «%4»."),
                                    {CountOf(frames_.numbers.size(), Tr("Clip", "кадр|кадра|кадров")),
                                     std::to_string(first), std::to_string(last), frames_.folder});
+        // Which count the clip follows: the frames' own numbers, or the
+        // capture's that their names carried before a run.
+        if (!frames_.captured.empty())
+            about.append(" ").append(Filled(Tr("Clip", "Ролик идёт по номерам съёмки из прежних имён: от %1 до %2."),
+                                            {std::to_string(frames_.captured.front()),
+                                             std::to_string(frames_.captured.back())}));
         if (frames_.Missing())
             about.append(" ").append(Filled(Tr("Clip", "Пропущено номеров: %1."), {std::to_string(frames_.Missing())}));
         about_ = Label(about);

@@ -71,7 +71,9 @@ uint64_t FramesInClip(const NumberedFrames& frames, bool holdHoles)
 bool ReadsFrameList(const NumberedFrames& frames)
 {
     // ffmpeg's image reader counts frames in a 32-bit number.
-    return frames.Missing() != 0 || !Ascii(frames.prefix) || !Ascii(frames.suffix) ||
+    const bool ownHoles = !frames.numbers.empty() &&
+                          frames.numbers.back() - frames.numbers.front() + 1 != frames.numbers.size();
+    return frames.Missing() != 0 || ownHoles || !Ascii(frames.prefix) || !Ascii(frames.suffix) ||
            (!frames.numbers.empty() && frames.numbers.back() > uint64_t(INT32_MAX));
 }
 
@@ -91,8 +93,8 @@ void WriteFrameList(const NumberedFrames& frames, const FrameRate& rate, bool ho
         write(framerate);
         if (i + 1 == numbers.size())
             break;
-        const uint64_t slot = holdHoles ? numbers[i] - numbers[0] : i;
-        const uint64_t next = holdHoles ? numbers[i + 1] - numbers[0] : i + 1;
+        const uint64_t slot = SlotOf(frames, i, holdHoles);
+        const uint64_t next = SlotOf(frames, i + 1, holdHoles);
         const uint64_t lasts = MicrosecondsAt(next, rate) - MicrosecondsAt(slot, rate);
         line = "duration " + std::to_string(lasts / 1000000) + "." +
                std::to_string(1000000 + lasts % 1000000).substr(1);
@@ -134,20 +136,38 @@ std::vector<std::string> EncodeArguments(const NumberedFrames& frames, const Fra
     filter += "fps=" + ratio;
     if (choice.kind == ClipKind::Sharing) {
         // 4:2:0 colours need even sides; a frame with an odd side gets a black line.
-        filter += ",pad=ceil(iw/2)*2:ceil(ih/2)*2";
+        // Players take HD video as BT.709, so its colours are made and tagged so.
+        filter += ",pad=ceil(iw/2)*2:ceil(ih/2)*2,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
         args.insert(args.end(), {"-vf", filter, "-fps_mode", "passthrough", "-c:v", "libx264", "-preset", "medium",
-                                 "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4"});
+                                 "-crf", "18", "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries",
+                                 "bt709", "-color_trc", "bt709", "-color_range", "tv", "-movflags", "+faststart", "-f",
+                                 "mp4"});
     } else {
-        args.insert(args.end(),
-                    {"-vf", filter, "-fps_mode", "passthrough", "-c:v", "ffv1", "-level", "3", "-f", "matroska"});
+        // A JPEG holds its colours in the full range, which FFV1 keeps as it
+        // is only when told: otherwise they are squeezed into the narrow one.
+        if (FullRangeFrames(frames)) {
+            filter += ",scale=in_range=full:out_range=full";
+            args.insert(args.end(), {"-vf", filter, "-color_range", "pc"});
+        } else {
+            args.insert(args.end(), {"-vf", filter});
+        }
+        args.insert(args.end(), {"-fps_mode", "passthrough", "-c:v", "ffv1", "-level", "3", "-f", "matroska"});
     }
     args.insert(args.end(), {"-progress", "pipe:1", "-nostats", "./" + output});
     return args;
 }
 
+bool FullRangeFrames(const NumberedFrames& frames)
+{
+    std::string suffix = frames.suffix;
+    for (char& c : suffix)
+        c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return suffix.ends_with(".jpg") || suffix.ends_with(".jpeg");
+}
+
 uint64_t SlotOf(const NumberedFrames& frames, size_t index, bool holdHoles)
 {
-    return holdHoles ? frames.numbers[index] - frames.numbers[0] : index;
+    return holdHoles ? frames.PlaceOf(index) - frames.PlaceOf(0) : index;
 }
 
 namespace {
@@ -200,7 +220,9 @@ void EncodeLog::Read(std::string_view line)
         }
         return;
     }
-    for (std::string_view level : {"[error] ", "[fatal] ", "[panic] ", "[warning] "}) {
+    // Warnings are left out: ffmpeg warns of things that harm no clip (a
+    // JPEG's pixel format, say); a frame it lost shows in the frames read.
+    for (std::string_view level : {"[error] ", "[fatal] ", "[panic] "}) {
         if (const size_t at = line.find(level); at != std::string_view::npos) {
             errors_.append(line.substr(0, at)).append(line.substr(at + level.size())).append("\n");
             if (errors_.size() > kErrorsKept)

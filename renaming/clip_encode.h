@@ -63,6 +63,9 @@ std::vector<std::string> EncodeArguments(const NumberedFrames& frames, const Fra
                                          const std::string& list, const std::string& output,
                                          FrameSize size = {});
 
+// Whether the frames are JPEG pictures, whose colours use the full range.
+bool FullRangeFrames(const NumberedFrames& frames);
+
 // Where each frame sits in the clip: its slot, counted in the clip's frames
 // from the first frame's.
 uint64_t SlotOf(const NumberedFrames& frames, size_t index, bool holdHoles);
@@ -80,7 +83,7 @@ public:
     // The slot of the first frame read whose size is not the first's; none: -1.
     int64_t OtherSizeAt() const { return otherAt_; }
     FrameSize OtherSize() const { return other_; }
-    // The error and warning lines, the last few kilobytes of them.
+    // The error lines, the last few kilobytes of them.
     const std::string& Errors() const { return errors_; }
 
 private:

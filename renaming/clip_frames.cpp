@@ -21,8 +21,12 @@ public:
         widthGiven_ = width != 0;
     }
 
-    void Add(std::string_view name)
+    void Add(std::string_view name, std::optional<uint64_t> captured = std::nullopt)
     {
+        if (captured)
+            captured_.push_back(*captured);
+        else
+            capturedKnown_ = false;
         if (!refusal_.empty())
             return;
         const std::string_view prefix = frames_.prefix;
@@ -60,6 +64,20 @@ public:
             frames_.width = widest_ == narrowest_ ? widest_ : 0;
         }
         std::vector<uint64_t>& numbers = frames_.numbers;
+        if (capturedKnown_ && captured_.size() == numbers.size()) {
+            // The capture's count serves only where it runs as the new numbers
+            // do: each frame later in both.
+            std::vector<std::pair<uint64_t, uint64_t>> pairs;
+            for (size_t i = 0; i < numbers.size(); ++i)
+                pairs.emplace_back(numbers[i], captured_[i]);
+            std::sort(pairs.begin(), pairs.end());
+            bool ascending = true;
+            for (size_t i = 1; i < pairs.size() && ascending; ++i)
+                ascending = pairs[i].second > pairs[i - 1].second;
+            if (ascending)
+                for (const auto& [number, place] : pairs)
+                    frames_.captured.push_back(place);
+        }
         if (!std::is_sorted(numbers.begin(), numbers.end()))
             std::sort(numbers.begin(), numbers.end());
         const auto twice = std::adjacent_find(numbers.begin(), numbers.end());
@@ -76,6 +94,8 @@ private:
     size_t widest_ = 0, narrowest_ = SIZE_MAX;
     bool padded_ = false;
     std::string refusal_;
+    std::vector<uint64_t> captured_;
+    bool capturedKnown_ = true;
 };
 
 bool BreaksLine(std::string_view text)
@@ -132,6 +152,22 @@ NumberedFramesReading FramesOfRun(const RunPlan& plan, const std::function<bool(
         prefix.erase(0, slash + 1);
     }
     FrameCollector frames(folder, prefix, afterPlaces - firstPlace);
+    // The old names, where each carries a number between the same letters
+    // as the first: the capture's count.
+    std::optional<std::pair<std::string, std::string>> oldLetters;
+    const auto capturedOf = [&](const std::string& oldName) -> std::optional<uint64_t> {
+        const std::string_view name = std::string_view(oldName).substr(oldName.rfind('/') + 1);
+        const std::optional<CarriedRun> run = FindCarriedRun(name);
+        if (!run)
+            return std::nullopt;
+        std::pair<std::string, std::string> letters{std::string(name.substr(0, run->begin)),
+                                                    std::string(name.substr(run->end))};
+        if (!oldLetters)
+            oldLetters = letters;
+        if (*oldLetters != letters)
+            return std::nullopt;
+        return run->value;
+    };
     for (const PlannedEntry& entry : plan.entries) {
         if (entry.newName.empty())
             continue;
@@ -141,7 +177,8 @@ NumberedFramesReading FramesOfRun(const RunPlan& plan, const std::function<bool(
             continue;
         const size_t slash = entry.newName.rfind('/');
         frames.Add(slash == std::string::npos ? std::string_view(entry.newName)
-                                              : std::string_view(entry.newName).substr(slash + 1));
+                                              : std::string_view(entry.newName).substr(slash + 1),
+                   capturedOf(entry.oldName));
     }
     NumberedFramesReading reading = frames.Take();
     if (!reading.frames && plan.entries.empty())

@@ -18,11 +18,18 @@ struct NumberedFrames {
     std::string suffix;
     size_t width = 0;    // every number written in this many digits, zero-padded; 0: in as many as it has
     std::vector<uint64_t> numbers;  // ascending, each once
+    // Where a run renamed the frames of a capture, the numbers their old
+    // names carried, one for each of `numbers`, ascending as they are: the
+    // capture's own count, holes and all, which the clip follows. Empty
+    // where the frames follow their own numbers.
+    std::vector<uint64_t> captured;
 
     std::string NameOf(uint64_t number) const;
-    // Numbers from the first frame's to the last one's: the clip's length
-    // when each hole holds the frame before it.
-    uint64_t Span() const { return numbers.empty() ? 0 : numbers.back() - numbers.front() + 1; }
+    // Where the frame `index` of `numbers` sits in the count the clip follows.
+    uint64_t PlaceOf(size_t index) const { return captured.empty() ? numbers[index] : captured[index]; }
+    // Numbers from the first frame's place to the last one's: the clip's
+    // length when each hole holds the frame before it.
+    uint64_t Span() const { return numbers.empty() ? 0 : PlaceOf(numbers.size() - 1) - PlaceOf(0) + 1; }
     uint64_t Missing() const { return Span() - numbers.size(); }
 };
 

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -367,7 +368,11 @@ void ClipBuild::Encode()
         if (s.stopping)
             return End(Outcome(ClipOutcome::Stopped));
         const std::string& errors = s.log->Errors();
-        if (errors.find("No space left on device") != std::string::npos)
+        // Some file systems take a write they have no room for in silence:
+        // a folder left with no room at all took no whole clip.
+        struct statvfs room;
+        const bool full = ::statvfs(s.frames.folder.c_str(), &room) == 0 && room.f_bavail == 0;
+        if (full || errors.find("No space left on device") != std::string::npos)
             return End(Outcome(ClipOutcome::NotWritten, FailureReason(ENOSPC), ENOSPC));
         if (status != QProcess::NormalExit || code != 0 || !s.report.ended) {
             std::string why = LastLines(QByteArray::fromStdString(errors));

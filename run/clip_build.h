@@ -47,11 +47,14 @@ struct ClipOutcome {
 // one, where another program takes this name meanwhile.
 std::string FreeClipName(const std::string& folder, const std::string& extension);
 
-// One build of one clip. Start() sets ffmpeg going and returns; `progress`
-// hears the frames written so far as ffmpeg reports them, and `ended` hears
-// the outcome once, from the thread's event loop (or at once, from Start(),
-// where the build cannot begin). Neither is called after the build is destroyed;
-// destroying a build that goes on stops it and clears what it wrote.
+// One build of one clip: where frames of other sizes are fitted, ffprobe
+// reads the first frame's size; ffmpeg encodes; ffprobe reads the clip back.
+// Start() sets it going and returns; `progress` hears the frames written so
+// far as ffmpeg reports them, and `ended` hears the outcome once, from the
+// thread's event loop (or at once, from Start(), where the build cannot
+// begin). `ended` runs inside a child's signal: the build is deleted later,
+// not there. Neither is called after the build is destroyed; destroying a
+// build that goes on stops it and clears what it wrote.
 class ClipBuild : public QObject {
 public:
     using Progress = std::function<void(uint64_t framesDone)>;

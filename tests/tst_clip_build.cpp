@@ -6,6 +6,7 @@
 #include "support/encoder.h"
 #include "support/files.h"
 #include "support/fixture.h"
+#include "support/fuse_volume.h"
 
 #include "Unit2/Unit2.h"
 #include "engine/profile.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -178,6 +180,9 @@ private slots:
     void troubledFramesAreNamed_data();
     void troubledFramesAreNamed();
     void lineBreakInTheFolderStartsNoEncoder();
+    void fullDiskSaysNoSpace();
+    void coloursAsPlayersReadThem_data();
+    void coloursAsPlayersReadThem();
 
 private:
     QDialog* BoxFromPreview(bool addFrames = true);
@@ -306,16 +311,23 @@ void ClipBuildTest::lastRunsFramesBesideAnExistingClip()
     QDialog* box = ModalBox();
     QVERIFY(FillBox(box, "30000/1001", true, true));
     QCOMPARE(EditLabelled(box, "Файл:")->text(), QString("clip-2.mp4"));
+    // The box says the clip follows the capture's count, which the old names carried.
+    QVERIFY2(box->findChildren<QLabel*>().constFirst()->text().contains("по номерам съёмки из прежних имён: от 1 до 33"),
+             qPrintable(box->findChildren<QLabel*>().constFirst()->text()));
     QVERIFY(BuildIn(box));
 
     QCOMPARE(ReadFile("clip.mp4"), std::string("the user's own clip"));
     const std::optional<Decoded> clip = Decode(fixture->Dir() + "/clip-2.mp4");
     QVERIFY(clip);
-    // The run numbered the frames without holes, in the order they were taken.
+    // The run numbered the frames without holes, in the order they were
+    // taken; the clip follows the capture's count, its holes held, so it is
+    // as long as the capture and frame k shows capture frame k.
     std::vector<int> expected;
-    for (int n = 1; n <= kLast; ++n)
+    for (int n = 1, shown = 1; n <= kLast; ++n) {
         if (!kDropped.count(n))
-            expected.push_back(Shade(n));
+            shown = n;
+        expected.push_back(Shade(shown));
+    }
     QCOMPARE(clip->shades.size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k) {
         QVERIFY(std::abs(clip->shades[k] - expected[k]) <= 3);
@@ -419,6 +431,8 @@ void ClipBuildTest::troubledFramesAreNamed_data()
         << "bigger" << true << "Ролик собран: «clip.mp4», 33 кадра, 0:01.320" << kLast;
     QTest::newRow("a file that is no frame, first in the list: named")
         << "odd" << false << "«aaa.mp4» не похож на остальные кадры" << -1;
+    QTest::newRow("numbers beyond 2^31 without holes: read from a list")
+        << "large numbers" << false << "Ролик собран: «clip.mp4», 33 кадра, 0:01.320" << kLast;
     QTest::newRow("a line break in the frames' names: refused before ffmpeg")
         << "line break" << false << "В имени кадра «x⏎shot0001.ppm» есть перевод строки" << -1;
 }
@@ -440,6 +454,11 @@ void ClipBuildTest::troubledFramesAreNamed()
                 WriteFile(Numbered("shot", n, ".ppm"), Frame(n, 32, 24));
     if (trouble == "odd")
         WriteFile("aaa.mp4", "an earlier clip");
+    if (trouble == "large numbers")
+        for (int n = 1; n <= kLast; ++n) {
+            std::remove(Numbered("shot", n, ".ppm").c_str());
+            WriteFile("shot" + std::to_string(3000000000LL + n) + ".ppm", Frame(n));
+        }
     if (trouble == "line break")
         for (int n = 1; n <= kLast; ++n)
             if (!kDropped.count(n))
@@ -447,7 +466,8 @@ void ClipBuildTest::troubledFramesAreNamed()
     Form2->RereadFolder();
     const auto before = FolderNow();
 
-    QDialog* box = BoxFromPreview();
+    // Gone once a built clip has closed it.
+    const QPointer<QDialog> box = BoxFromPreview();
     if (box && box->windowTitle() == "Собрать ролик") {
         QVERIFY(FillBox(box, "25", true, true));
         if (QCheckBox* fitBox = Called<QCheckBox>(box, "Кадр другого размера вписать в размер первого"))
@@ -456,6 +476,12 @@ void ClipBuildTest::troubledFramesAreNamed()
     }
     QCOMPARE(fixture->boxes.size(), size_t(1));
     QVERIFY2(QString::fromStdString(fixture->boxes[0].text).contains(told), fixture->boxes[0].text.c_str());
+    // A box that stays after its build closes on Enter rather than build the same again.
+    if (box && box->windowTitle() == "Собрать ролик" && box->isVisible()) {
+        QTest::keyClick(EditLabelled(box, "Framerate"), Qt::Key_Return);
+        QVERIFY(!box->isVisible());
+        QCOMPARE(fixture->boxes.size(), size_t(1));
+    }
 
     auto after = FolderNow();
     if (clipFrames < 0) {
@@ -485,17 +511,104 @@ void ClipBuildTest::lineBreakInTheFolderStartsNoEncoder()
     }
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", tools.path().toUtf8());
-    NumberedFrames frames{fixture->Dir().toStdString() + "/a\nfile /etc", "shot", ".ppm", 4, {1, 2, 3}};
+    NumberedFrames frames{fixture->Dir().toStdString() + "/a\nfile /etc", "shot", ".ppm", 4, {1, 2, 3}, {}};
     std::optional<ClipOutcome> outcome;
     ClipBuild build(frames, *ReadFrameRate("25").rate, {}, [](uint64_t) {},
                     [&](const ClipOutcome& ended) { outcome = ended; });
     build.Start();
-    QTest::qWaitFor([&] { return outcome.has_value(); }, 5000);
+    const bool ended = QTest::qWaitFor([&] { return outcome.has_value(); }, 5000);
     qputenv("PATH", path);
-    QVERIFY(outcome);
+    QVERIFY(ended && outcome);
     QCOMPARE(outcome->what, ClipOutcome::Refused);
     QVERIFY2(outcome->why.find("a⏎file /etc") != std::string::npos, outcome->why.c_str());
     QVERIFY(!QFile::exists(started));
+}
+
+// Frames on a card with little room left: the build says there is no
+// space, and leaves nothing behind on the card.
+void ClipBuildTest::fullDiskSaysNoSpace()
+{
+    FFMPEG_OR_SKIP();
+    FuseVolume card(FuseVolume::Kind::Fat, 2);
+    if (card.unavailable())
+        QSKIP(("no FUSE volume here: " + card.why()).c_str());
+    QVERIFY2(card.mounted(), card.why().c_str());
+    // Frames of noise, which no encoder makes much smaller.
+    QVERIFY(RunTool("ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i", "nullsrc=s=64x64:r=25,geq=random(1)*255:128:128",
+                               "-frames:v", "30", QString::fromStdString(card.path()) + "/shot%04d.ppm"}));
+    // What room is left, filled but for a little.
+    {
+        QFile filler(QString::fromStdString(card.path()) + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    QVERIFY(QFile::resize(QString::fromStdString(card.path()) + "/filler",
+                          QFileInfo(QString::fromStdString(card.path()) + "/filler").size() - 16 * 1024));
+    const QStringList before = QDir(QString::fromStdString(card.path())).entryList(QDir::Files | QDir::Hidden);
+
+    NumberedFrames frames{card.path(), "shot", ".ppm", 4, {}, {}};
+    for (uint64_t n = 1; n <= 30; ++n)
+        frames.numbers.push_back(n);
+    std::optional<ClipOutcome> outcome;
+    ClipBuild build(frames, *ReadFrameRate("25").rate, {ClipKind::Editing, true, false}, [](uint64_t) {},
+                    [&](const ClipOutcome& ended) { outcome = ended; });
+    build.Start();
+    QVERIFY(QTest::qWaitFor([&] { return outcome.has_value(); }, 120000));
+    QCOMPARE(outcome->what, ClipOutcome::NotWritten);
+    QCOMPARE(outcome->error, ENOSPC);
+    QCOMPARE(QDir(QString::fromStdString(card.path())).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+// For sharing, a pure green frame is still pure green in a player, which
+// reads HD by its BT.709 tags; for editing, JPEG frames come back bit for bit.
+void ClipBuildTest::coloursAsPlayersReadThem_data()
+{
+    QTest::addColumn<bool>("sharing");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("sharing: a green bar, tagged BT.709") << true << "ppm";
+    QTest::newRow("editing: JPEG frames, full range kept") << false << "jpg";
+}
+
+void ClipBuildTest::coloursAsPlayersReadThem()
+{
+    FFMPEG_OR_SKIP();
+    QFETCH(bool, sharing);
+    QFETCH(QString, extension);
+    for (int n = 1; n <= kLast; ++n)
+        std::remove(Numbered("shot", n, ".ppm").c_str());
+    const QString source = sharing ? "color=c=0x00ff00:size=64x48:rate=25" : "testsrc2=size=64x48:rate=25";
+    QVERIFY(RunTool("ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i", source, "-frames:v", "5", "-q:v", "2",
+                               fixture->Dir() + "/shot%04d." + extension}));
+    Form2->RereadFolder();
+    QDialog* box = BoxFromPreview();
+    QVERIFY(FillBox(box, "25", sharing, true));
+    QVERIFY(BuildIn(box));
+    const QString clip = fixture->Dir() + (sharing ? "/clip.mp4" : "/clip.mkv");
+    QVERIFY(QFile::exists(clip));
+    if (sharing) {
+        const std::optional<QByteArray> tags =
+            RunTool("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                "stream=color_space,color_primaries,color_transfer,color_range", "-of", "csv=p=0", clip});
+        QVERIFY(tags);
+        QCOMPARE(tags->trimmed(), QByteArray("tv,bt709,bt709,bt709"));
+        const std::optional<QByteArray> pixels =
+            RunTool("ffmpeg", {"-v", "error", "-nostdin", "-i", clip, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                               "rgb24", "-"});
+        QVERIFY(pixels && pixels->size() >= 3 * 64 * 48);
+        const QByteArray middle = pixels->mid((24 * 64 + 32) * 3, 3);
+        QVERIFY2(quint8(middle[0]) <= 4 && quint8(middle[1]) >= 250 && quint8(middle[2]) <= 4,
+                 qPrintable(middle.toHex()));
+    } else {
+        const auto planes = [](const QString& input) {
+            return RunTool("ffmpeg", {"-v", "error", "-nostdin", "-i", input, "-f", "rawvideo", "-pix_fmt",
+                                      "yuvj420p", "-"});
+        };
+        const std::optional<QByteArray> frames = planes(fixture->Dir() + "/shot%04d.jpg"), clipRead = planes(clip);
+        QVERIFY(frames && clipRead && !frames->isEmpty());
+        QVERIFY(*frames == *clipRead);
+    }
 }
 
 QTEST_MAIN(ClipBuildTest)

@@ -81,7 +81,7 @@ void ClipFramesTest::frameListIsExactOverAMillionFrames()
 {
     // A million numbers with every tenth dropped, at NTSC's rate: each
     // frame must start at its own number's time, to the microsecond.
-    NumberedFrames frames{"/clips", "f", ".png", 7, {}};
+    NumberedFrames frames{"/clips", "f", ".png", 7, {}, {}};
     for (uint64_t n = 1; n <= 1000000; ++n)
         if (n % 10 != 0)
             frames.numbers.push_back(n);
@@ -110,7 +110,7 @@ void ClipFramesTest::frameListIsExactOverAMillionFrames()
 
 void ClipFramesTest::frameListQuotesNames()
 {
-    NumberedFrames frames{"/my clips", "it's ", ".png", 2, {1, 3}};
+    NumberedFrames frames{"/my clips", "it's ", ".png", 2, {1, 3}, {}};
     std::vector<std::string> lines;
     WriteFrameList(frames, *ReadFrameRate("25").rate, true, [&](std::string_view line) { lines.emplace_back(line); });
     const std::vector<std::string> expected = {

@@ -45,6 +45,14 @@ int GaugeFilled(const QPoint& main)
     return blue;
 }
 
+// What a build writes while it goes: its hidden clip beside the frames, and
+// its list of frames in the temporary folder.
+QStringList BuildFiles(const QString& frames, const QString& temporary)
+{
+    return QDir(frames).entryList({".moraven-clip-*"}, QDir::Files | QDir::Hidden) +
+           QDir(temporary).entryList({"moraven-frames-*"}, QDir::Files | QDir::Hidden);
+}
+
 bool Encoding(const QString& folder)
 {
     return !QDir(folder).entryList({".moraven-clip-*"}, QDir::Files | QDir::Hidden).isEmpty();
@@ -56,6 +64,7 @@ class RealClipBuildTest : public QObject {
     Q_OBJECT
 private slots:
     void escStopsTheBuildAndLeavesTheFrames();
+    void aKilledBuildLeavesNothingAfterTheNextStart();
 };
 
 void RealClipBuildTest::escStopsTheBuildAndLeavesTheFrames()
@@ -111,6 +120,73 @@ void RealClipBuildTest::escStopsTheBuildAndLeavesTheFrames()
              "Esc did not close the box");
     QCOMPARE(Held(frames), before);
     Leave(program.process(), main);
+}
+
+// The program killed one second into a build: its ffmpeg ends with it, and
+// the next start clears what the build had written.
+void RealClipBuildTest::aKilledBuildLeavesNothingAfterTheNextStart()
+{
+    FFMPEG_OR_SKIP();
+    QTemporaryDir root;
+    const QString frames = root.path() + "/frames", config = root.path() + "/config", temporary = root.path() + "/tmp";
+    QVERIFY(QDir().mkpath(frames) && QDir().mkpath(config + "/moraven") && QDir().mkpath(temporary));
+    QFile ini(config + "/moraven/renamer.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Main]\nMask=shot####\nFirNum=1\nExt=1\n");
+    ini.close();
+    QCOMPARE(QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                                          "testsrc2=size=1280x720:rate=25", "-frames:v", QString::number(kFrames),
+                                          frames + "/capture_%d.png"}),
+             0);
+    QStringList captures;
+    for (int n = 1; n <= kFrames; ++n)
+        captures << QString("capture_%1.png").arg(n);
+    qputenv("TMPDIR", temporary.toUtf8());
+
+    QString mainId;
+    {
+        RunningProgram program(config, frames, captures, root.path() + "/state");
+        mainId = WaitForMainWindow();
+        QVERIFY2(!mainId.isEmpty(), "the main window never showed");
+        const QPoint main = WindowGeometry(mainId).topLeft();
+        Click(main + kRename);
+        QVERIFY2(WaitFor([&] { return QFile::exists(frames + QString("/shot%1.png").arg(kFrames, 4, 10, QChar('0'))); }, kPatience),
+                 "the run did not rename the captures");
+        // A frame gone since the run: a hole, so the build reads a list of frames.
+        QVERIFY(QFile::remove(frames + "/shot0200.png"));
+        QTest::qWait(500);
+        const QPoint list = main + QPoint(kJobList.left() + 40, kJobList.top() + 8);
+        Xdotool({"mousemove", QString::number(list.x()), QString::number(list.y()), "click", "3"});
+        QTest::qWait(500);
+        PressKeys({"Up", "Return"});
+        QVERIFY2(!WaitForWindow("Собрать ролик", kPatience).isEmpty(), "the menu item opened no box");
+        PressKeys({"Return"});
+        QVERIFY2(WaitFor([&] { return BuildFiles(frames, temporary).size() == 2; }, kPatience),
+                 "Enter in the box started no build");
+        QTest::qWait(1000);
+        QProcess pgrep;
+        pgrep.start("pgrep", {"-P", QString::number(program.process().processId()), "ffmpeg"});
+        QVERIFY(pgrep.waitForFinished());
+        const QString encoder = QString::fromLatin1(pgrep.readAllStandardOutput().trimmed());
+        QVERIFY2(!encoder.isEmpty(), "no ffmpeg of the program's was found");
+
+        program.process().kill();
+        QVERIFY(program.process().waitForFinished());
+        // Gone, or at most a zombie waiting for whoever adopted it.
+        const auto gone = [&] {
+            QFile stat("/proc/" + encoder + "/stat");
+            return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+        };
+        QVERIFY2(WaitFor(gone, 1000), "ffmpeg went on after the program was killed");
+        QCOMPARE(BuildFiles(frames, temporary).size(), 2);
+    }
+
+    RunningProgram again(config, frames, {}, root.path() + "/state");
+    mainId = WaitForMainWindow();
+    QVERIFY2(!mainId.isEmpty(), "the main window never showed after the kill");
+    QVERIFY2(BuildFiles(frames, temporary).isEmpty(), qPrintable(BuildFiles(frames, temporary).join(", ")));
+    Leave(again.process(), WindowGeometry(mainId).topLeft());
+    qunsetenv("TMPDIR");
 }
 
 QTEST_MAIN(RealClipBuildTest)

@@ -193,6 +193,10 @@
         <source>Ролик не записать в «%1»: на диске нет места.</source>
         <translation>The clip can’t be written to “%1”: there is no space left on the disk.</translation>
     </message>
+    <message>
+        <source>Ролик идёт по номерам съёмки из прежних имён: от %1 до %2.</source>
+        <translation>The clip follows the capture numbers of the old names: %1 to %2.</translation>
+    </message>
 </context>
 <context>
     <name>Clip command</name>
