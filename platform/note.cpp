@@ -6,33 +6,29 @@
 #include <QPointer>
 #include <QStyle>
 #include <QToolTip>
-#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
-// Hides the note at the user's next act, and when the window it belongs to
-// moves or goes. A focus given back after a run is no act of the user's.
+constexpr int kEdge = 2;  // kept clear of the window's outline
+
+// Hides the note at the user's next act: a key or a mouse button pressed
+// anywhere in the program. A focus given back after a run is no act of the user's.
 class NoteKeeper : public QObject {
 public:
-    NoteKeeper(QLabel* note, QWidget* window) : note_(note), window_(window)
-    {
-        qApp->installEventFilter(this);
-    }
+    explicit NoteKeeper(QLabel* note) : QObject(note), note_(note) { qApp->installEventFilter(this); }
+    ~NoteKeeper() override { qApp->removeEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            Hide();
-            break;
-        case QEvent::Move:
-        case QEvent::Hide:
-        case QEvent::Close:
-            if (watched == window_)
-                Hide();
+            note_->hide();
+            note_->deleteLater();
             break;
         default:
             break;
@@ -41,16 +37,7 @@ protected:
     }
 
 private:
-    void Hide()
-    {
-        if (note_)
-            note_->deleteLater();
-        deleteLater();
-        qApp->removeEventFilter(this);
-    }
-
-    QPointer<QLabel> note_;
-    QPointer<QWidget> window_;
+    QLabel* note_;
 };
 
 QPointer<QLabel> Shown;
@@ -59,16 +46,17 @@ QPointer<QLabel> Shown;
 
 void ShowNoteUnder(QWidget* control, const QString& text)
 {
-    if (Shown)
-        delete Shown;
-    // A window of its own, drawn as the desktop draws tooltips, that takes no
-    // input: the click meant for the control under it goes there.
-    auto* note = new QLabel(text, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                                                Qt::WindowDoesNotAcceptFocus);
+    delete Shown;
+    // Drawn inside the control's window, where it moves and hides with it and
+    // never lands on another program; it takes no input, so a click on a
+    // control it covers gets there.
+    QWidget* window = control->window();
+    auto* note = new QLabel(text, window);
     note->setObjectName(QStringLiteral("Note"));
-    note->setAttribute(Qt::WA_DeleteOnClose);
-    note->setAttribute(Qt::WA_ShowWithoutActivating);
+    note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    note->setFocusPolicy(Qt::NoFocus);
     note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
     note->setPalette(QToolTip::palette());
     note->setFont(QToolTip::font());
     note->setForegroundRole(QPalette::ToolTipText);
@@ -76,15 +64,21 @@ void ShowNoteUnder(QWidget* control, const QString& text)
     note->setAutoFillBackground(true);
     note->setFrameStyle(QFrame::Box | QFrame::Plain);
     note->setMargin(1 + note->style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, note));
+
+    // Under the control where the window has room for it, else above it; as
+    // wide as the text, wrapped at the window's edge.
+    const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
+    const int left = std::clamp(at.left(), kEdge, std::max(kEdge, window->width() - kEdge - 40));
+    note->setMaximumWidth(window->width() - kEdge - left);
     note->adjustSize();
-    note->move(control->mapToGlobal(QPoint(0, control->height())));
+    note->resize(std::min(note->sizeHint().width(), note->maximumWidth()),
+                 note->heightForWidth(std::min(note->sizeHint().width(), note->maximumWidth())));
+    const bool below = at.bottom() + 1 + note->height() <= window->height() - kEdge;
+    note->move(left, below ? at.bottom() + 1 : std::max(kEdge, at.top() - note->height()));
+    note->raise();
     note->show();
-    // The flag given at creation does not reach every window system's
-    // window; set on the shown window it does.
-    if (QWindow* window = note->windowHandle())
-        window->setFlag(Qt::WindowTransparentForInput, true);
+    new NoteKeeper(note);
     Shown = note;
-    new NoteKeeper(note, control->window());
 }
 
 QWidget* NoteOnShow()

@@ -938,7 +938,7 @@ void RenameRunTest::theEndStaysInView()
     QCOMPARE(NoteShown(), QStringLiteral("Готово, переименовано файлов: 2"));
     const QWidget* note = NoteOnShow();
     const QRect button(Form1->Button2->mapToGlobal(QPoint(0, 0)), Form1->Button2->size());
-    QCOMPARE(note->geometry().top(), button.bottom() + 1);
+    QCOMPARE(note->mapToGlobal(QPoint(0, 0)).y(), button.bottom() + 1);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->Edit2));
     // The user's next key is an act of theirs.
     QTest::keyClick(Form1->Edit2, Qt::Key_End);
