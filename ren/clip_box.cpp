@@ -11,6 +11,7 @@
 #include "run/job_owner.h"
 #include "run/progress_pace.h"
 
+#include <cstdio>
 #include <QButtonGroup>
 #include <cerrno>
 #include <cmath>
@@ -305,10 +306,15 @@ private:
     static std::string SecondsText(double seconds)
     {
         const uint64_t ms = uint64_t(std::llround(seconds * 1000));
-        const uint64_t s = ms / 1000, m = s / 60, h = m / 60;
-        const auto two = [](uint64_t n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-        std::string text = h ? std::to_string(h) + ":" + two(m % 60) : std::to_string(m);
-        return text + ":" + two(s % 60) + "." + std::to_string(1000 + ms % 1000).substr(1);
+        const unsigned long long s = ms / 1000, m = s / 60, h = m / 60;
+        // Formatted in place: the Release build's warnings take a string
+        // joined to a literal for an overlapping copy.
+        char text[64];
+        if (h)
+            std::snprintf(text, sizeof text, "%llu:%02llu:%02llu.%03llu", h, m % 60, s % 60, ms % 1000ULL);
+        else
+            std::snprintf(text, sizeof text, "%llu:%02llu.%03llu", m, s % 60, ms % 1000ULL);
+        return text;
     }
 
     void Tell(const ClipOutcome& outcome, uint64_t total, const FrameRate& rate)
