@@ -328,7 +328,8 @@ void ScreenReaderTest::aClipBuildIsHeardAsItGoes()
     RunningProgram program(dir_.path() + "/moraven-clip", folder, files);
     QVERIFY(!WaitForWindow("Moraven", kPatience).isEmpty());
     QVERIFY(Hear({}, {"Moraven frame"}));
-    QVERIFY(Hear({"ctrl+a", "type:f####", "Tab"}, {"Первое значение: text"}));
+    // The pattern keeps the frames' extension: the run asks nothing.
+    QVERIFY(Hear({"ctrl+a", "type:f####.png", "Tab"}, {"Первое значение: text"}));
     QVERIFY(Hear({"ctrl+a", "type:1", "Tab", "Tab"}, {"Переименовать push button"}));
     QVERIFY(Hear({"Return"}, {"Готово, переименовано файлов: " + QString::number(kFrames)}, kPatience));
     QVERIFY(Hear({"Tab"}, {"Список файлов"}));
