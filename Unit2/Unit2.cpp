@@ -1,7 +1,7 @@
 #include "Unit2/Unit2.h"
 
 #include "platform/look.h"
-#include "ren/glyphs.h"
+#include "platform/glyphs.h"
 #include "renaming/wording.h"
 
 TForm2* Form2 = nullptr;

@@ -28,6 +28,15 @@ public:
     TMenuItem* N3;              // "Обновить" (F5): read the directory list again
     TMenuItem* N4;              // "Числа по значению": digit runs ordered by value, both lists
 
+    // What the picker hands to the main window, which sets these: its ways
+    // out, which save and end as the main window's do (the picker is the
+    // application's main form), and the files it could not add to the job
+    // list because they are of another folder (each with its folder).
+    TNotifyEvent OnLeave;
+    std::function<void(TObject* Sender, bool& CanClose)> OnLeaveQuery;
+    TNotifyEvent OnLeft;
+    std::function<void(const std::vector<std::string>& paths)> OnFilesRefused;
+
     // What the main window asks of the picker (Unit2/picker_calls.cpp).
     // Locks or frees the controls that add files or move the folder: the file
     // list, the folder list, "Добавить в список" and the drive box.

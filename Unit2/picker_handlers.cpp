@@ -7,9 +7,7 @@
 #include "engine/posix_util.h"
 #include "platform/accessibility.h"
 #include "platform/note.h"
-#include "ren/open_files.h"
 #include "run/job_owner.h"
-#include "ren/ren.h"
 #include "renaming/wording.h"
 
 void TForm2::dir1Change(TObject*)
@@ -68,7 +66,8 @@ void TForm2::BitBtn1Click(TObject*)
     for (int i = 0; i < File1->Count(); ++i)
         if (File1->Selected(i))
             refused.push_back(PathIn(File1->Directory(), File1->Item(i)));
-    RefuseFilesOfOtherFolder(refused);
+    if (OnFilesRefused)
+        OnFilesRefused(refused);
 }
 
 void TForm2::File1DblClick(TObject* Sender)
@@ -80,19 +79,20 @@ void TForm2::Button1Click(TObject* Sender)
 {
     // Esc on the picker leaves as Esc on the main window does: a way out that
     // dropped the settings would lose a pattern typed a moment before.
-    Form1->Button3Click(Sender);
+    Fire(OnLeave, Sender);
 }
 
 void TForm2::FormCloseQuery(TObject* Sender, bool& CanClose)
 {
     // The picker is the application's main form, so its close ends the program:
     // it saves as the main window's close does, and stays when that fails.
-    Form1->FormCloseQuery(Sender, CanClose);
+    if (OnLeaveQuery)
+        OnLeaveQuery(Sender, CanClose);
 }
 
 void TForm2::FormClose(TObject* Sender)
 {
-    Form1->FormClose(Sender);
+    Fire(OnLeft, Sender);
 }
 
 void TForm2::N1Click(TObject*)

@@ -3,7 +3,8 @@
 #include "Unit2/Unit2.h"
 
 #include "platform/look.h"
-#include "ren/glyphs.h"
+#include "platform/glyphs.h"
+#include "ren/open_files.h"
 #include "renaming/wording.h"
 #include "run/job_owner.h"
 
@@ -209,8 +210,13 @@ void TForm1::ConnectHandlers()
     List1->OnDblClick = [this](TObject* s) { List1DblClick(s); };
     List1->OnKeyDown = [this](TObject* s, int key) { List1KeyDown(s, key); };
     OnNextWindow = [this](TObject* s) { NextWindowKey(s); };
-    if (Form2)
+    if (Form2) {
         Form2->OnNextWindow = [this](TObject* s) { NextWindowKey(s); };
+        Form2->OnLeave = [this](TObject* s) { Button3Click(s); };
+        Form2->OnLeaveQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+        Form2->OnLeft = [this](TObject* s) { FormClose(s); };
+        Form2->OnFilesRefused = RefuseFilesOfOtherFolder;
+    }
     N1->OnClick = [this](TObject* s) { N1Click(s); };
     N2->OnClick = [this](TObject* s) { N2Click(s); };
     N3->OnClick = [this](TObject* s) { N3Click(s); };

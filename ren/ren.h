@@ -76,7 +76,7 @@ public:
     void BitBtn1Click(TObject* Sender);                   // ren/list_commands.cpp
     void N1Click(TObject* Sender);                        // ren/list_commands.cpp
     void N2Click(TObject* Sender);                        // ren/preview.cpp
-    void N3Click(TObject* Sender);                        // ren/undo_command.cpp
+    void N3Click(TObject* Sender);                        // ren/rename_run.cpp
     void N4Click(TObject* Sender);                        // ren/clip_command_item.cpp
     void N5Click(TObject* Sender);                        // ren/clip_build_item.cpp
 

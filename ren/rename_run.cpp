@@ -1,5 +1,5 @@
-// "Переименовать": the job's owner carries out the run; the main window shows
-// its progress and end and answers its questions.
+// "Переименовать" and "Отменить переименование": the job's owner carries them
+// out; the main window shows their progress and end and answers their questions.
 #include "ren/rename_run.h"
 
 #include "Unit2/Unit2.h"
@@ -176,6 +176,14 @@ public:
             return;
         }
     }
+
+    void UndoEnded(const UndoEnd& end) override
+    {
+        // The picker shows the folder the files went back into, listed again.
+        if (end.done && !end.folder.empty() && !TheJob().Folder()->Is("."))
+            Form2->OpenFolder(end.folder);
+        Application->MessageBox(end.told, Application->Title(), MB_OK);
+    }
 };
 
 }  // namespace
@@ -206,4 +214,11 @@ void TForm1::Button2Click(TObject*)
     TApplication::PacedLoop pacedLoop;
     RunView view;
     TheJob().Rename(view);
+}
+
+void TForm1::N3Click(TObject*)
+{
+    TApplication::PacedLoop pacedLoop;
+    RunView view;
+    TheJob().Undo(view);
 }

@@ -3,7 +3,7 @@
 #include "Unit2/Unit2.h"
 #include "platform/application.h"
 #include "platform/look.h"
-#include "ren/glyphs.h"
+#include "platform/glyphs.h"
 #include "run/job_owner.h"
 #include "ren/language.h"
 #include "ren/rename_run.h"

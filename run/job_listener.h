@@ -14,6 +14,13 @@ struct EntryFailure {
     std::string reason;  // why, in the system's words made plain
 };
 
+// How an undo ended: the words that tell what it did, or why it did nothing.
+struct UndoEnd {
+    bool done = false;   // false: refused, nothing touched
+    std::string told;
+    std::string folder;  // done: the folder the files went back into
+};
+
 // How a rename run ended.
 struct RunEnd {
     enum How {
@@ -53,4 +60,7 @@ public:
     // The plan for undo stopped taking notes part-way.
     virtual void NotesLost(const std::string& planPath, int error) = 0;
     virtual void Ended(const RunEnd& end) = 0;
+
+    // "Отменить переименование" is done, or refused.
+    virtual void UndoEnded(const UndoEnd& end) = 0;
 };

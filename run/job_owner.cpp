@@ -3,7 +3,13 @@
 #include "engine/errors.h"
 #include "engine/numbers.h"
 #include "run/progress_pace.h"
+#include "renaming/wording.h"
 #include "run/run_batch.h"
+#include "run/run_journal.h"
+#include "run/undo.h"
+
+#include <algorithm>
+#include <cerrno>
 
 std::shared_ptr<const JobFolder> JobOwner::Folder() const
 {
@@ -157,6 +163,81 @@ void JobOwner::Rename(JobListener& listener)
     Free(listener);
     notesLost();
     listener.Ended({RunEnd::Completed, job.shape.copying, batch.Done(), {}});
+}
+
+// Why a plan that could not be read can't be undone.
+static std::string PlanRefusal(int error)
+{
+    switch (error) {
+    case EACCES:
+        return Filled(Tr("Undo", "Отменить нельзя: план последнего запуска «%1» лежит там, где его могли подменить. "
+                                 "Папка и файл плана должны быть только вашими: никто другой не должен иметь права "
+                                 "записи в них."),
+                      {LastRunPlanPath()});
+    case ELOOP:
+        return Filled(Tr("Undo", "Отменить нельзя: на месте плана последнего запуска «%1» стоит ссылка. "
+                                 "План читается только из самого файла."),
+                      {LastRunPlanPath()});
+    case EBADMSG:
+        return Filled(Tr("Undo", "Отменить нельзя: план последнего запуска «%1» повреждён с самого начала, "
+                                 "по нему не вернуть ни одного файла. Он оставлен как есть."),
+                      {LastRunPlanPath()});
+    default:
+        return Tr("Undo", "Отменять нечего: последнее переименование уже отменено или его не было.");
+    }
+}
+
+void JobOwner::Undo(JobListener& listener)
+{
+    // The plan on disk is the running batch's own until it ends.
+    if (busy_)
+        return;
+    int error = 0;
+    const std::optional<RunPlan> plan = ReadLastRunPlan(true, &error);
+    if (!plan) {
+        listener.UndoEnded({false, PlanRefusal(error), {}});
+        return;
+    }
+    if (LastRunGoing()) {
+        listener.UndoEnded({false,
+                            Filled(Tr("Undo", "Отменить нельзя: в окне Moraven на другом экране идёт запуск в папке "
+                                              "«%1». Отменить его можно, когда он закончится."),
+                                   {plan->header.folder}),
+                            {}});
+        return;
+    }
+    if (std::string whose = AnotherWindowsRun(*plan, RunOwner()); !whose.empty()) {
+        listener.UndoEnded({false, std::move(whose), {}});
+        return;
+    }
+    // The plan is kept: the folder may be on a drive that comes back.
+    std::shared_ptr<const JobFolder> folder = JobFolder::Open(plan->header.folder);
+    if (!folder) {
+        listener.UndoEnded(
+            {false,
+             Filled(Tr("Undo", "Папки «%1» сейчас нет, отменить переименование в ней нельзя."), {plan->header.folder}),
+             {}});
+        return;
+    }
+
+    Hold(listener);
+    UndoOutcome outcome = UndoRun(*plan, LastRunPlanPath(), [&] { listener.Serve(); });
+    const std::string keptAs = ConsumePlan(*plan, LastRunPlanPath());
+    const size_t listBefore = size_t(entries_.Count());
+    // The list shows the files that went back, under their old names, in the
+    // order the run's list had them, ready for another run in their folder.
+    if (!outcome.wentBack.empty()) {
+        std::sort(outcome.wentBack.begin(), outcome.wentBack.end(),
+                  [](const PlannedEntry* a, const PlannedEntry* b) { return a->index < b->index; });
+        std::vector<std::string> names;
+        names.reserve(outcome.wentBack.size());
+        for (const PlannedEntry* entry : outcome.wentBack)
+            names.push_back(entry->oldName);
+        Replace(std::move(folder), names);
+    }
+    Free(listener);
+    listener.UndoEnded({true, UndoSummary(TallyOf(*plan, outcome, keptAs, listBefore, size_t(entries_.Count()))),
+                        outcome.wentBack.empty() ? std::string() : plan->header.folder});
 }
 
 JobOwner& TheJob()

@@ -69,6 +69,11 @@ public:
     // that is not one (typed during the run, or past 32 bits at the start)
     // raises EConvertError, with the inputs freed.
     void Rename(JobListener& listener);
+    // "Отменить переименование": the last run's files go back to their old
+    // names, as far as each is still the very file the run put there, and the
+    // list becomes those that went back. Holds the inputs while it goes, and
+    // serves the listener before each entry.
+    void Undo(JobListener& listener);
 
 private:
     void Hold(JobListener& listener);

@@ -24,7 +24,7 @@ bool RemoveUnchangedCopy(const PlannedEntry& entry, const std::string& path, boo
 
 // Reverse order: a run that moved frames up in place moves them down again
 // without meeting its own names.
-UndoOutcome UndoRun(const RunPlan& plan, const std::string& planPath)
+UndoOutcome UndoRun(const RunPlan& plan, const std::string& planPath, const std::function<void()>& serve)
 {
     RemoveRunDebris(plan);
     // Nothing is added to a damaged plan: what follows the damage would not be read.
@@ -34,6 +34,8 @@ UndoOutcome UndoRun(const RunPlan& plan, const std::string& planPath)
     const std::string& folder = plan.header.folder;
     for (auto it = plan.entries.rbegin(); it != plan.entries.rend(); ++it) {
         const PlannedEntry& entry = *it;
+        if (serve)
+            serve();
         if (entry.newName.empty())
             continue;
         const std::string newPath = PathInFolder(folder, entry.newName);

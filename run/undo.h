@@ -3,6 +3,7 @@
 // was left as it is, and what cannot come back.
 #include "renaming/run_plan.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ struct UndoOutcome {
 // run's order: a renamed file to its old name (never replacing a file), an
 // unchanged copy away. The names it makes for a moment are noted in the plan
 // at planPath, where the plan was read from; the plan itself is the caller's
-// to consume (ConsumePlan).
-UndoOutcome UndoRun(const RunPlan& plan, const std::string& planPath);
+// to consume (ConsumePlan). `serve` is called before each entry, so the
+// windows answer throughout a long undo.
+UndoOutcome UndoRun(const RunPlan& plan, const std::string& planPath, const std::function<void()>& serve = {});
 
 // Once the undo is done: a whole plan goes with it; a damaged one is kept
 // beside it under another name, for what it may still tell of the files the

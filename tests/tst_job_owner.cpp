@@ -68,6 +68,8 @@ struct TableListener : JobListener {
     }
     void NotesLost(const std::string&, int) override { heard.push_back("notes lost"); }
     void Ended(const RunEnd& how) override { end = how; }
+    std::optional<UndoEnd> undone;
+    void UndoEnded(const UndoEnd& how) override { undone = how; }
 };
 
 }  // namespace
@@ -92,6 +94,8 @@ private slots:
     void planThatCannotBeWritten_data();
     void planThatCannotBeWritten();
     void listTakesOneFolder();
+    void undoTakesTheRunBack();
+    void undoWithNothingToUndo();
 
 private:
     // Files named by the entries, each holding its own name, in the job's list.
@@ -386,6 +390,39 @@ void JobOwnerTest::listTakesOneFolder()
     QVERIFY(!job->Folder());
     QVERIFY(job->Add(other, {"x"}));
     QVERIFY(job->Folder()->Is(other));
+}
+
+// Undo is an operation of the owner's: it holds the inputs, serves the
+// listener as it goes, and the list becomes the files that went back.
+void JobOwnerTest::undoTakesTheRunBack()
+{
+    MakeJob({"a", "b", "c"});
+    job->Rename(listener);
+    QCOMPARE(job->Entries().Items(), (Names{"f1", "f2", "f3"}));
+    job->Entries().Clear();
+
+    TableListener undo;
+    undo.job = job.get();
+    job->Undo(undo);
+    QVERIFY(undo.undone && undo.undone->done);
+    QVERIFY2(undo.undone->told.find("Вернулись к прежним именам: 3.") != std::string::npos, undo.undone->told.c_str());
+    QCOMPARE(undo.undone->folder, frames);
+    QCOMPARE(undo.heard, (std::vector<std::string>{"hold", "free"}));
+    QVERIFY(undo.busyWhenHeld);
+    QVERIFY(undo.serves >= 3);
+    QVERIFY(!job->Busy());
+    QCOMPARE(Listing(), (Names{"a", "b", "c"}));
+    QCOMPARE(job->Entries().Items(), (Names{"a", "b", "c"}));
+    QVERIFY(job->Folder()->Is(frames));
+}
+
+void JobOwnerTest::undoWithNothingToUndo()
+{
+    job->Undo(listener);
+    QVERIFY(listener.undone && !listener.undone->done);
+    QCOMPARE(listener.undone->told, std::string("Отменять нечего: последнее переименование уже отменено или его не было."));
+    QVERIFY(listener.heard.empty());
+    QVERIFY(!job->Busy());
 }
 
 QTEST_GUILESS_MAIN(JobOwnerTest)

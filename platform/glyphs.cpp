@@ -1,4 +1,4 @@
-#include "ren/glyphs.h"
+#include "platform/glyphs.h"
 
 // clang-format off
 const char* const DoorGlyph[] = {
