@@ -34,28 +34,27 @@ static std::shared_ptr<const JobFolder> Admit(const EntryList& entries,
     return held && held->Is(folder) ? held : nullptr;
 }
 
-bool JobOwner::Add(const std::string& folder, const std::vector<std::string>& names)
+// Names join the list through `add` when the list takes their folder.
+template <class AddNames>
+static bool AddFrom(const EntryList& entries, std::shared_ptr<const JobFolder>& held, const std::string& folder,
+                    AddNames add)
 {
-    if (names.empty())
-        return true;
-    std::shared_ptr<const JobFolder> admitted = Admit(entries_, folder_, folder);
+    std::shared_ptr<const JobFolder> admitted = Admit(entries, held, folder);
     if (!admitted)
         return false;
-    folder_ = std::move(admitted);
-    entries_.AddItems(names);
+    held = std::move(admitted);
+    add();
     return true;
+}
+
+bool JobOwner::Add(const std::string& folder, const std::vector<std::string>& names)
+{
+    return names.empty() || AddFrom(entries_, folder_, folder, [&] { entries_.AddItems(names); });
 }
 
 bool JobOwner::AddSelectedOf(const std::string& folder, const EntryList& source)
 {
-    if (source.SelCount() == 0)
-        return true;
-    std::shared_ptr<const JobFolder> admitted = Admit(entries_, folder_, folder);
-    if (!admitted)
-        return false;
-    folder_ = std::move(admitted);
-    entries_.AddSelectedOf(source);
-    return true;
+    return source.SelCount() == 0 || AddFrom(entries_, folder_, folder, [&] { entries_.AddSelectedOf(source); });
 }
 
 void JobOwner::Replace(std::shared_ptr<const JobFolder> folder, const std::vector<std::string>& names)

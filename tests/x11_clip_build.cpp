@@ -58,6 +58,25 @@ bool Encoding(const QString& folder)
     return !QDir(folder).entryList({".moraven-clip-*"}, QDir::Files | QDir::Hidden).isEmpty();
 }
 
+// A first start's settings that number with extensions kept, and kFrames
+// captured frames; their names, or none when either could not be made.
+QStringList LayCaptures(const QString& frames, const QString& config)
+{
+    if (!QDir().mkpath(frames) || !QDir().mkpath(config + "/moraven"))
+        return {};
+    QFile ini(config + "/moraven/renamer.ini");
+    if (!ini.open(QIODevice::WriteOnly) || ini.write("[Main]\nMask=shot####\nFirNum=1\nExt=1\n") < 0)
+        return {};
+    ini.close();
+    if (QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25",
+                                     "-frames:v", QString::number(kFrames), frames + "/capture_%d.png"}) != 0)
+        return {};
+    QStringList captures;
+    for (int n = 1; n <= kFrames; ++n)
+        captures << QString("capture_%1.png").arg(n);
+    return captures;
+}
+
 }  // namespace
 
 class RealClipBuildTest : public QObject {
@@ -72,18 +91,8 @@ void RealClipBuildTest::escStopsTheBuildAndLeavesTheFrames()
     FFMPEG_OR_SKIP();
     QTemporaryDir root;
     const QString frames = root.path() + "/frames", config = root.path() + "/config";
-    QVERIFY(QDir().mkpath(frames) && QDir().mkpath(config + "/moraven"));
-    QFile ini(config + "/moraven/renamer.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Main]\nMask=shot####\nFirNum=1\nExt=1\n");
-    ini.close();
-    QCOMPARE(QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i",
-                                          "testsrc2=size=1280x720:rate=25", "-frames:v", QString::number(kFrames),
-                                          frames + "/capture_%d.png"}),
-             0);
-    QStringList captures;
-    for (int n = 1; n <= kFrames; ++n)
-        captures << QString("capture_%1.png").arg(n);
+    const QStringList captures = LayCaptures(frames, config);
+    QVERIFY(!captures.isEmpty());
 
     RunningProgram program(config, frames, captures, root.path() + "/state");
     const QString mainId = WaitForMainWindow();
@@ -129,18 +138,9 @@ void RealClipBuildTest::aKilledBuildLeavesNothingAfterTheNextStart()
     FFMPEG_OR_SKIP();
     QTemporaryDir root;
     const QString frames = root.path() + "/frames", config = root.path() + "/config", temporary = root.path() + "/tmp";
-    QVERIFY(QDir().mkpath(frames) && QDir().mkpath(config + "/moraven") && QDir().mkpath(temporary));
-    QFile ini(config + "/moraven/renamer.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Main]\nMask=shot####\nFirNum=1\nExt=1\n");
-    ini.close();
-    QCOMPARE(QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-f", "lavfi", "-i",
-                                          "testsrc2=size=1280x720:rate=25", "-frames:v", QString::number(kFrames),
-                                          frames + "/capture_%d.png"}),
-             0);
-    QStringList captures;
-    for (int n = 1; n <= kFrames; ++n)
-        captures << QString("capture_%1.png").arg(n);
+    QVERIFY(QDir().mkpath(temporary));
+    const QStringList captures = LayCaptures(frames, config);
+    QVERIFY(!captures.isEmpty());
     qputenv("TMPDIR", temporary.toUtf8());
 
     QString mainId;
