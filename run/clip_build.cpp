@@ -23,7 +23,8 @@
 
 namespace {
 
-// How much of ffmpeg's error output is kept: its last lines are what tell why.
+// How much of a line of ffmpeg's error output is kept, and how many of its
+// last lines are shown: they are what tell why.
 constexpr qsizetype kErrorKept = 4096;
 constexpr int kErrorLinesShown = 8;
 
@@ -397,6 +398,9 @@ void ClipBuild::ReadLog()
         s.log->Read(std::string_view(line.constData(), size_t(line.size())));
     }
     s.errorText.remove(0, from);
+    // A line that never ends is kept no longer than a line worth reading.
+    if (s.errorText.size() > kErrorKept)
+        s.errorText = s.errorText.right(kErrorKept);
     // A frame not of the first's size ends a build that does not fit them.
     if (!s.choice.fitSizes && s.log->OtherSizeAt() >= 0 && s.refusal.empty()) {
         const FrameSize first = s.log->FirstSize(), other = s.log->OtherSize();
